@@ -1,0 +1,18 @@
+# Writes OUTPUT: a C++ source that embeds every file given in FILES (a ;-list) as bytes, for
+# Platform::Resources. Run at build time by the top CMakeLists so edits to resources/ rebuild it.
+set(arrays "")
+set(entries "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND arrays "const unsigned char kResource${index}[] = {${bytes}0};\n")
+  string(APPEND entries "        {\"${name}\", std::string_view(reinterpret_cast<const char*>(kResource${index}), ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+set(body "// Generated from resources/ at build time. Do not edit.\n#include \"platform/services/Resources.h\"\n\nnamespace Platform {\nnamespace {\n${arrays}}  // namespace\n\nconst std::vector<Resources::Entry>& Resources::All() {\n    static const std::vector<Entry> entries = {\n${entries}    };\n    return entries;\n}\n\n}  // namespace Platform\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
