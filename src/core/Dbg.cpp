@@ -14,7 +14,9 @@ int Channel(float value) {
 
 }  // namespace
 
-void Dbg::Log(std::string_view message) { Platform::LogSink::Write(message); }
+void Dbg::Log(std::string_view message) {
+    Platform::LogSink::Write(message);
+}
 
 void Dbg::Log(std::string_view message, const Engine::Color& col) {
     Platform::LogSink::Write(Colored(message, col));

@@ -22,13 +22,12 @@ public:
     static void Log(std::string_view message, const Engine::Color& col);
 
     template <typename T>
-        requires(!std::is_convertible_v<const T&, std::string_view>)
-    static void Log(const T& value) {
+    requires(!std::is_convertible_v<const T&, std::string_view>) static void Log(const T& value) {
         Log(std::string_view(ToText(value)));
     }
     template <typename T>
-        requires(!std::is_convertible_v<const T&, std::string_view>)
-    static void Log(const T& value, const Engine::Color& col) {
+    requires(!std::is_convertible_v<const T&, std::string_view>) static void Log(
+        const T& value, const Engine::Color& col) {
         Log(std::string_view(ToText(value)), col);
     }
 

@@ -19,6 +19,8 @@ void LogSink::Write(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-void LogSink::SetWriter(Writer writer) { Current() = std::move(writer); }
+void LogSink::SetWriter(Writer writer) {
+    Current() = std::move(writer);
+}
 
 }  // namespace Platform

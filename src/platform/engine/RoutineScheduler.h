@@ -1,0 +1,84 @@
+// Keeps the running routines and resumes them at the right point of the frame. Owned by the
+// Engine; game code uses Component::StartCoroutine and the wait types of Routine.h.
+//
+// Walk rule: each phase walks the records by index up to the count read when it starts, so a
+// routine started during a phase is not resumed by that phase (it already ran to its first wait).
+// A wait registered in frame N is first checked in frame N+1, except the end-of-frame wait, which
+// completes at the end of the frame in which it was registered. Stopping frees the routine's frame
+// at once, or right after it returns when it stops itself.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/LifeToken.h"
+#include "platform/engine/Routine.h"
+
+namespace Engine {
+
+class Component;
+class RoutineScheduler;
+
+struct RoutineRecord {
+    RoutineScheduler* scheduler = nullptr;
+    Routine root;
+    std::coroutine_handle<> leaf;  // the innermost coroutine to resume
+    Component* owner = nullptr;
+    std::weak_ptr<bool> ownerAlive;
+    bool hasOwner = false;
+
+    WaitKind wait = WaitKind::None;
+    double resumeAt = 0.0;
+    uint64_t waitFrame = 0;
+    std::function<bool()> until;
+
+    bool running = false;
+    bool done = false;
+    bool stopped = false;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+
+    // Starts `routine` owned by `owner` (may be nullptr) and runs it to its first wait.
+    RoutineHandle Start(Routine routine, Component* owner);
+    void Stop(const RoutineHandle& handle);
+    void StopOwnedBy(const Component* owner);
+    void StopAll();
+
+    // Frame phases, called by the engine.
+    void BeginFrame(double now, uint64_t frame) {
+        _now = now;
+        _frame = frame;
+    }
+    void ResumeFixedStep();
+    void ResumeFrame();
+    void ResumeEndOfFrame();
+    // Drops finished and stopped records.
+    void Collect();
+
+    size_t RunningCount() const;
+    double now() const { return _now; }
+    uint64_t frame() const { return _frame; }
+
+    void Register(RoutineRecord& record, std::coroutine_handle<> leaf, WaitKind kind,
+                  double seconds = 0.0, std::function<bool()> until = {});
+
+private:
+    void Resume(RoutineRecord& record);
+    bool ShouldResume(const RoutineRecord& record, WaitKind phase) const;
+    void Finish(RoutineRecord& record);
+    void ResumePhase(WaitKind phase);
+
+    std::vector<std::shared_ptr<RoutineRecord>> _records;
+    double _now = 0.0;
+    uint64_t _frame = 0;
+    uint64_t _fixedSteps = 0;
+};
+
+}  // namespace Engine

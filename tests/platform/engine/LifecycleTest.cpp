@@ -1,0 +1,140 @@
+// Component hooks, activity, destruction and object lookup.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Engine::Component {
+public:
+    explicit Recorder(std::string label) : _label(std::move(label)) {}
+
+protected:
+    void Awake() override { g_calls.push_back(_label + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(_label + ".OnEnable"); }
+    void Start() override { g_calls.push_back(_label + ".Start"); }
+    void Update(float) override { g_calls.push_back(_label + ".Update"); }
+    void OnDisable() override { g_calls.push_back(_label + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(_label + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override {
+        g_calls.push_back(_label + (paused ? ".Pause" : ".Resume"));
+    }
+
+private:
+    std::string _label;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    Engine::Engine engine;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesAndDestroyWaitsForTheEndOfTheFrame) {
+    Engine::GameObject& object = engine.CreateObject("A");
+    object.AddComponent<Recorder>("a");
+    EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable"}));
+
+    engine.Step(0.016f);
+    engine.Step(0.016f);
+    EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+
+    g_calls.clear();
+    engine.Destroy(object);
+    EXPECT_TRUE(g_calls.empty()) << "destroy is deferred";
+    EXPECT_EQ(engine.Find("A"), nullptr) << "but the object is no longer found";
+    engine.Step(0.016f);
+    EXPECT_EQ(g_calls, (Calls{"a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowTheirParent) {
+    Engine::GameObject& parent = engine.CreateObject("Parent");
+    parent.SetActive(false);
+    Engine::GameObject& child = engine.CreateObject("Child", &parent);
+    child.AddComponent<Recorder>("c");
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (Calls{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (Calls{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+
+    g_calls.clear();
+    child.SetActive(false);
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (Calls{"c.OnDisable"})) << "an inactive child stays asleep";
+}
+
+TEST_F(LifecycleTest, ApplicationNoticesReachOnlyActiveComponents) {
+    engine.CreateObject("On").AddComponent<Recorder>("on");
+    Engine::GameObject& off = engine.CreateObject("Off");
+    off.AddComponent<Recorder>("off");
+    off.SetActive(false);
+    g_calls.clear();
+    engine.SendApplicationPause(true);
+    engine.SendApplicationPause(false);
+    EXPECT_EQ(g_calls, (Calls{"on.Pause", "on.Resume"}));
+}
+
+TEST_F(LifecycleTest, FindsByNameTypeAndChildPath) {
+    Engine::GameObject& root = engine.CreateObject("Scroll");
+    Engine::GameObject& viewport = engine.CreateObject("Viewport", &root);
+    Engine::GameObject& content = engine.CreateObject("Content", &viewport);
+    content.AddComponent<Recorder>("r");
+
+    EXPECT_EQ(root.Find("Viewport/Content"), &content);
+    EXPECT_EQ(root.Find("Viewport/Missing"), nullptr);
+    EXPECT_EQ(engine.Find("Content"), &content);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), content.GetComponent<Recorder>());
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), content.GetComponent<Recorder>());
+
+    viewport.SetActive(false);
+    EXPECT_EQ(engine.Find("Content"), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(engine.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, WeakReferencesClearWhenTheTargetIsDestroyed) {
+    Engine::GameObject& object = engine.CreateObject("A");
+    Engine::WeakRef<Engine::GameObject> ref(&object);
+    Engine::WeakRef<Recorder> component(&object.AddComponent<Recorder>("a"));
+    engine.Destroy(object);
+    EXPECT_TRUE(ref);
+    engine.Step(0.016f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(component);
+}
+
+TEST_F(LifecycleTest, PrefabTreesWakeTogetherOnceBuilt) {
+    Engine::Prefab prefab{
+        "Card", [](Engine::GameObject& root) {
+            root.AddComponent<Recorder>("root");
+            Engine::Engine::Current().CreateObject("Face", &root).AddComponent<Recorder>("face");
+        }};
+    Engine::GameObject& card = engine.Instantiate(prefab);
+    EXPECT_EQ(card.name, "Card");
+    EXPECT_NE(card.Find("Face"), nullptr);
+    EXPECT_EQ(g_calls, (Calls{"root.Awake", "root.OnEnable", "face.Awake", "face.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, PostedWorkFromAnotherThreadRunsOnTheNextFrame) {
+    int ran = 0;
+    std::thread worker([&] { engine.Post([&] { ++ran; }); });
+    worker.join();
+    EXPECT_EQ(ran, 0);
+    engine.Step(0.016f);
+    EXPECT_EQ(ran, 1);
+}
