@@ -115,7 +115,10 @@ struct WaitForFixedUpdate : WaitBase {
     void await_suspend(Routine::Handle h) const;
 };
 
+// Awaitables that own non-trivial members declare a constructor: g++ 12 destroys an
+// aggregate-initialised temporary of a co_await expression twice.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> condition) : predicate(std::move(condition)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(Routine::Handle h) const;
@@ -124,6 +127,7 @@ struct WaitUntil {
 
 // Waits until a separately started routine has ended (or was stopped).
 struct WaitForRoutine {
+    explicit WaitForRoutine(RoutineHandle awaited) : routine(std::move(awaited)) {}
     RoutineHandle routine;
     bool await_ready() const { return !routine.IsRunning(); }
     void await_suspend(Routine::Handle h) const;
