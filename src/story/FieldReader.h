@@ -1,0 +1,125 @@
+// Reads the fields of one object of an authored JSON file into typed values, turning every
+// problem into a message that names the file, the node and the field ("answers[1].cost must be
+// an integer"). A missing or null field takes the type's default, so writers only spell out what
+// they set. Fields nobody asked for are reported as unknown, which catches misspelt names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "story/ContentProblem.h"
+
+namespace Dialogue {
+
+using Json = nlohmann::ordered_json;
+
+class FieldReader {
+public:
+    // `path` prefixes field names in messages ("" for a node, "answers[1]." for a record in it).
+    FieldReader(const Json& object, ProblemLog& log, std::string nodeId, std::string path = {});
+
+    // The field's JSON value, or nullptr when it is missing or null. Marks the field as known.
+    const Json* Raw(std::string_view key);
+
+    std::string String(std::string_view key);
+    int32_t Int(std::string_view key);
+    float Float(std::string_view key);
+    bool Bool(std::string_view key);
+    std::vector<std::string> Strings(std::string_view key);
+
+    // One of `names` (each paired with its value); `fallback` when missing or unknown.
+    template <typename E>
+    E Enum(std::string_view key, std::span<const std::pair<std::string_view, E>> names, E fallback);
+
+    // A list of objects, each read by `readOne(FieldReader&) -> std::optional<T>`. Elements that
+    // are not objects, or that readOne rejects, are reported and left out.
+    template <typename T, typename ReadOne>
+    std::vector<T> Objects(std::string_view key, ReadOne readOne);
+
+    // Warns about every field of the object that no read asked for.
+    void ReportUnknownFields();
+
+    void Error(std::string message);
+    // "path" followed by `key`: the field's name as messages show it.
+    std::string FieldName(std::string_view key) const;
+    const std::string& NodeId() const { return _nodeId; }
+    ProblemLog& Log() { return _log; }
+
+private:
+    static std::string Names(std::span<const std::string_view> names);
+    template <typename E>
+    static std::vector<std::string_view> Keys(
+        std::span<const std::pair<std::string_view, E>> names);
+
+    const Json& _object;
+    ProblemLog& _log;
+    std::string _nodeId;
+    std::string _path;
+    std::vector<std::string> _known;
+};
+
+template <typename E>
+std::vector<std::string_view> FieldReader::Keys(
+    std::span<const std::pair<std::string_view, E>> names) {
+    std::vector<std::string_view> keys;
+    for (const auto& [name, value] : names) {
+        keys.push_back(name);
+    }
+    return keys;
+}
+
+template <typename E>
+E FieldReader::Enum(std::string_view key, std::span<const std::pair<std::string_view, E>> names,
+                    E fallback) {
+    const Json* value = Raw(key);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (value->is_string()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        for (const auto& [name, result] : names) {
+            if (name == text) {
+                return result;
+            }
+        }
+    }
+    Error(FieldName(key) + " must be one of " + Names(Keys(names)));
+    return fallback;
+}
+
+template <typename T, typename ReadOne>
+std::vector<T> FieldReader::Objects(std::string_view key, ReadOne readOne) {
+    std::vector<T> items;
+    const Json* list = Raw(key);
+    if (list == nullptr) {
+        return items;
+    }
+    if (!list->is_array()) {
+        Error(FieldName(key) + " must be a list");
+        return items;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const std::string itemName = FieldName(key) + "[" + std::to_string(i) + "]";
+        const Json& element = (*list)[i];
+        if (!element.is_object()) {
+            Error(itemName + " must be an object");
+            continue;
+        }
+        FieldReader item(element, _log, _nodeId, itemName + ".");
+        std::optional<T> value = readOne(item);
+        item.ReportUnknownFields();
+        if (value) {
+            items.push_back(std::move(*value));
+        }
+    }
+    return items;
+}
+
+}  // namespace Dialogue
