@@ -3,6 +3,8 @@
 // overrides to set itself up (the object pool builds its holder there).
 #pragma once
 
+#include "core/SingletonRegistry.h"
+
 template <typename T>
 class ASingleton {
 public:
@@ -11,10 +13,17 @@ public:
     static T& Get() {
         if (_instance == nullptr) {
             _instance = new T();
+            SingletonRegistry::Track([] {
+                delete _instance;
+                _instance = nullptr;
+            });
             _instance->Reset();
         }
         return *_instance;
     }
+
+    // True once Get() has created the instance (and it was not dropped since).
+    static bool Exists() { return _instance != nullptr; }
 
     virtual void Reset() {}
     virtual void Clear() {}

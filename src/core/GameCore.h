@@ -1,0 +1,54 @@
+// The registry of the game's global services. Every accessor hands out the one instance of its
+// service, creating it on first use: plain services through ASingleton, component services
+// through ASingletonMonoConcrete (an object that survives scene loads). An accessor never returns
+// nothing.
+//
+// Include the header of the service you use; this one only declares them.
+#pragma once
+
+class AdsManager;
+class AchievmentManager;
+class AnalyticsManager;
+class ConfigurationManager;
+class CoroutineManager;
+class DownloadedContentManager;
+class FacebookManager;
+class InitAppleAuth;
+class NewBundlesManager;
+class NewInternetManager;
+class SocialAuth;
+class SpecialDealManager;
+class TransitionManager;
+class UtilsManager;
+class WindowManager;
+class YieldsManager;
+
+namespace Engine {
+class Engine;
+}
+
+class GameCore {
+public:
+    static WindowManager& windowManager();
+    static SpecialDealManager& specialDealManager();
+    static UtilsManager& utils();
+    static SocialAuth& social();
+    static FacebookManager& fb();
+    static InitAppleAuth& apple();
+    static AdsManager& ads();
+    static AchievmentManager& achievments();
+    static YieldsManager& yields();
+    static AnalyticsManager& analytics();
+    static TransitionManager& transition();
+    static ConfigurationManager& config();
+    static NewInternetManager& server();
+    static NewBundlesManager& bundles();
+    static CoroutineManager& coroutines();
+    static DownloadedContentManager& loadedContentManager();
+
+    // Creates the services that must exist from the start, whether or not anything asked for them
+    // yet. Runs once, right after the first scene has loaded.
+    static void OnFirstSceneLoaded();
+    // Makes `engine` call OnFirstSceneLoaded after its next scene load (the first one of a run).
+    static void InstallStartHook(Engine::Engine& engine);
+};

@@ -1,0 +1,24 @@
+#include "core/Player.h"
+
+#include "platform/engine/Engine.h"
+
+namespace Model::PlayerInfo {
+
+void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
+    // Held here so that neither state is destroyed while one of its own steps is running.
+    std::shared_ptr<PlayerState> previous = _state;
+    if (previous) {
+        previous->onExit();
+    }
+    _state = state;
+    if (state) {
+        state->_player = this;
+        state->onEnter();
+    }
+}
+
+void PlayerState::LoadScene(Constants::System::Scene scene) {
+    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(scene));
+}
+
+}  // namespace Model::PlayerInfo

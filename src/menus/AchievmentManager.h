@@ -1,0 +1,10 @@
+// The gallery of achievements. Only its registry entry exists so far; the gallery comes with the
+// settings and achievements work.
+#pragma once
+
+#include "core/ASingletonMonoConcrete.h"
+
+class AchievmentManager : public ASingletonMonoConcrete<AchievmentManager> {
+public:
+    static constexpr const char* kTypeName = "AchievmentManager";
+};

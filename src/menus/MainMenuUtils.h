@@ -1,0 +1,17 @@
+// References the main menu leaves for other screens: its model, and the screen objects of the gem
+// and ticket counters that flying-currency effects aim at. Set by the main menu while it is open.
+#pragma once
+
+#include "core/ASingleton.h"
+
+namespace Engine {
+class GameObject;
+}
+class MainMenuModel;
+
+class MainMenuUtils : public ASingleton<MainMenuUtils> {
+public:
+    MainMenuModel* Model = nullptr;
+    Engine::GameObject* GemHolder = nullptr;
+    Engine::GameObject* TicketsHolder = nullptr;
+};
