@@ -1,0 +1,141 @@
+#include "platform/services/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
+    return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+// Writes all of `bytes`, retrying short writes and interruptions. Returns 0 or the errno.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : EIO;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Opens a fresh temporary file beside the target; O_EXCL so a leftover of a crashed run or a
+// concurrent writer is never reused. Returns the descriptor (or -1 with errno set).
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string prefix = AtomicFile::TemporaryPrefix(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath = prefix + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a folder (EINVAL); the new content
+// is already in place then, so that is not a failure of the replacement.
+void SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string AtomicFile::TemporaryPrefix(const std::filesystem::path& target) {
+    return target.string() + ".tmp.";
+}
+
+FileStatus AtomicFile::Replace(const std::filesystem::path& target,
+                               std::span<const std::uint8_t> bytes) {
+    std::filesystem::path tempPath;
+    int fd = CreateTemporary(target, tempPath);
+    if (fd < 0) {
+        return FileStatus::Failure(Describe("cannot create a temporary file for", target, errno));
+    }
+    int error = WriteAll(fd, bytes);
+    std::string failed = "cannot write";
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+        failed = "cannot flush";
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        failed = "cannot close";
+    }
+    if (error == 0 && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+        failed = "cannot rename over";
+    }
+    if (error != 0) {
+        ::unlink(tempPath.c_str());
+        return FileStatus::Failure(Describe(failed, target, error));
+    }
+    SyncFolder(target.parent_path());
+    return {};
+}
+
+std::optional<std::vector<std::uint8_t>> AtomicFile::ReadAll(const std::filesystem::path& file,
+                                                             std::string* error) {
+    auto fail = [&](const char* what, int code) -> std::optional<std::vector<std::uint8_t>> {
+        if (error != nullptr) {
+            *error = Describe(what, file, code);
+        }
+        return std::nullopt;
+    };
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail("cannot open", errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        ::close(fd);
+        return fail("cannot read", code);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("cannot read", EISDIR);
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return fail("cannot read", code);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace Platform

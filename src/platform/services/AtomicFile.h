@@ -1,0 +1,37 @@
+// Whole-file reads and crash-safe replacement. A replacement is written to a temporary file in the
+// target's folder, flushed to disk, renamed over the target and the folder flushed, so that after a
+// crash or power loss the target holds either its old content or the new one, never a mix.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct FileStatus {
+    bool ok = true;
+    std::string error;  // what failed and why, when !ok
+
+    static FileStatus Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+class AtomicFile {
+public:
+    // Replaces (or creates) `target` with exactly `bytes`. On failure the target is untouched and
+    // no temporary file is left behind. The target's folder must exist.
+    static FileStatus Replace(const std::filesystem::path& target,
+                              std::span<const std::uint8_t> bytes);
+
+    // The whole content of `file`, or none with the reason in `error` (when given).
+    static std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& file,
+                                                            std::string* error = nullptr);
+
+    // Prefix of the temporary files Replace creates beside `target` (for cleanup and tests).
+    static std::string TemporaryPrefix(const std::filesystem::path& target);
+};
+
+}  // namespace Platform

@@ -1,0 +1,75 @@
+// The MS-NRBF golden files of tests/fixtures/nrbf (written by .NET, see the README there) and the
+// request lists their JSON files say a reader must return.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/nrbf/RequestListReader.h"
+
+namespace NrbfFixtures {
+
+inline std::string PathOf(const std::string& name) {
+    return std::string(ENCORE_TEST_FIXTURES) + "/nrbf/" + name;
+}
+
+inline std::vector<std::uint8_t> Bytes(const std::string& name) {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::uint8_t> Base64(const std::string& text) {
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> out;
+    std::uint32_t buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        auto at = alphabet.find(c);
+        if (at == std::string::npos) {
+            continue;  // padding
+        }
+        buffer = (buffer << 6) | static_cast<std::uint32_t>(at);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>(buffer >> bits));
+        }
+    }
+    return out;
+}
+
+// The expected list of `<stem>.json`, or none for a damaged input (the file holds null).
+inline std::optional<Nrbf::RequestListReader::Elements> Expected(const std::string& stem) {
+    std::ifstream in(PathOf(stem + ".json"));
+    nlohmann::json document = nlohmann::json::parse(in);
+    if (document.is_null()) {
+        return std::nullopt;
+    }
+    Nrbf::RequestListReader::Elements elements;
+    for (const auto& item : document) {
+        if (item.is_null()) {
+            elements.emplace_back();
+            continue;
+        }
+        Nrbf::StoredRequest request;
+        if (!item["uri"].is_null()) {
+            request.uri = item["uri"].get<std::string>();
+        }
+        if (item.contains("bodyRawBase64")) {
+            request.bodyRaw = Base64(item["bodyRawBase64"].get<std::string>());
+        } else if (!item["bodyRaw"].is_null()) {
+            auto text = item["bodyRaw"].get<std::string>();
+            request.bodyRaw = std::vector<std::uint8_t>(text.begin(), text.end());
+        }
+        elements.push_back(std::move(request));
+    }
+    return elements;
+}
+
+}  // namespace NrbfFixtures
