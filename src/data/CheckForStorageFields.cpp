@@ -1,0 +1,76 @@
+#include "data/CheckForStorageFields.h"
+
+#include <string>
+
+#include "backend/GameData.h"
+#include "data/NewStorage.h"
+#include "data/PlayerInfo.h"
+
+namespace {
+
+bool IsEmpty(const DataValue<NullableString>& holder) {
+    return !holder.Value() || holder.Value()->empty();
+}
+
+}  // namespace
+
+NewStorage* CheckForStorageFields::storage() const {
+    return PlayerInfo::Get().Storage.get();
+}
+
+void CheckForStorageFields::AddFieldsToStorage() {
+    NewStorage* document = storage();
+    if (document == nullptr) {
+        return;
+    }
+    if (IsEmpty(document->current_season)) {
+        document->current_season.SetValue("s1");
+    }
+    document->gem_per_video_new.SetValue(document->gem_per_video_new.Value() > 0 ? 1 : 0);
+    SevenDaysList(document->bonusAvable);
+    SevenDaysList(document->bonusDateTimes);
+    SevenDaysList(document->bonusEnabled);
+    // Collections missing from older documents (iapTransactions, a season's tattoos, ...) need
+    // no step here: the reader keeps a field's creation default, an empty list, when the
+    // document has no member for it.
+    for (const SeasonConfig& config : document->Config().seasonConfigsList) {
+        if (SeasonData* season = document->seasons.Find(config.seasonDatabaseName)) {
+            CompleteSeason(*document, config, *season);
+        }
+    }
+}
+
+void CheckForStorageFields::SevenDaysList(DataValueList<NullableString>& list) {
+    constexpr size_t kDays = 7;
+    if (list.Count() == kDays) {
+        return;
+    }
+    list.Clear();
+    for (size_t day = 0; day < kDays; ++day) {
+        list.Add(std::string());
+    }
+}
+
+void CheckForStorageFields::CompleteSeason(NewStorage& storage, const SeasonConfig& config,
+                                           SeasonData& season) {
+    if (IsEmpty(season.current_episode)) {
+        season.current_episode.SetValue("episode 1");
+    }
+    if (IsEmpty(season.current_build)) {
+        season.current_build.SetValue("Start");
+    }
+    season.currentOutfitType.SetValue(IsEmpty(season.currentOutfitType)
+                                          ? NullableString("Casual")
+                                          : season.currentOutfitType.Value());
+    const std::optional<int> episode =
+        NewStorage::ConvertEpisodeStringToNum(*season.current_episode.Value());
+    if (!episode) {
+        season.current_episode.SetValue("episode 1");
+        return;
+    }
+    // A count of 0 means the remote configuration has not been applied: nothing to compare.
+    const int count = storage.GetSeasonEpisodesCount(config.seasonNumber);
+    if (count > 0 && *episode > count) {
+        season.current_episode.SetValue("episode " + std::to_string(count));
+    }
+}

@@ -1,0 +1,111 @@
+#include "data/PlayerInfo.h"
+
+#include <algorithm>
+
+#include "backend/GameData.h"
+#include "core/Dbg.h"
+#include "data/CheckForStorageFields.h"
+#include "data/DataValueConverter.h"
+#include "data/StorageJsonWriter.h"
+#include "data/StorageWalk.h"
+#include "data/UntypedDictBuilder.h"
+
+namespace {
+
+std::string TextOf(const DataValue<NullableString>& holder) {
+    return holder.Value().value_or("");
+}
+
+}  // namespace
+
+PlayerInfo::PlayerInfo()
+    : _gameData(&GameData::Builtin()),
+      _reader(std::make_unique<DataValueConverter>()),
+      _writer(std::make_unique<StorageJsonWriter>()) {}
+
+PlayerInfo::~PlayerInfo() = default;
+
+void PlayerInfo::SetGameData(const GameData& gameData) {
+    _gameData = &gameData;
+}
+
+void PlayerInfo::SetEpisodesCountSource(EpisodesCountSource episodesCount) {
+    _episodesCount = std::move(episodesCount);
+}
+
+template <typename Record>
+UntypedValue PlayerInfo::Walk(Record& record, bool ignoreIsChanged) {
+    if (Storage == nullptr) {
+        return UntypedValue();
+    }
+    UntypedDictBuilder builder;
+    StorageWalk<UntypedDictBuilder>(builder).Members(record, ignoreIsChanged);
+    return UntypedValue(builder.Result());
+}
+
+UntypedValue PlayerInfo::GetAllDataValues(NewStorage& objToResearch, bool ignoreIsChanged) {
+    return Walk(objToResearch, ignoreIsChanged);
+}
+
+UntypedValue PlayerInfo::GetAllDataValues(SeasonData& objToResearch, bool ignoreIsChanged) {
+    return Walk(objToResearch, ignoreIsChanged);
+}
+
+UntypedValue PlayerInfo::GetAllDataValues(EpisodeData& objToResearch, bool ignoreIsChanged) {
+    return Walk(objToResearch, ignoreIsChanged);
+}
+
+std::string PlayerInfo::SaveToJSON(bool ignoreIsChanged) {
+    std::string json = _writer->Write(Storage.get(), ignoreIsChanged);
+    Dbg::Log("[PlayerInfo] :: NewInfostorage converted to json -- " + json);
+    return json;
+}
+
+DataResult PlayerInfo::LoadFromJSON(std::string_view json) {
+    Dbg::Log("[PlayerInfo] :: LoadFromJSON :: Trying to deserialize this json -- " +
+             std::string(json));
+    auto storage = std::make_unique<NewStorage>(*_gameData, _episodesCount);
+    DataResult result = _reader->ReadResponse(json, *storage);
+    if (!result) {
+        Dbg::Log("[PlayerInfo] :: LoadFromJSON :: The document was not loaded: " + result.Error(),
+                 Dbg::Red);
+        return result;
+    }
+    Storage = std::move(storage);
+    CheckForStorageFields().AddFieldsToStorage();
+    Dbg::Log("[PlayerInfo] :: LoadFromJson :: Player was created\nId is " + TextOf(Storage->id) +
+             "\nSocialPlatform is " + TextOf(Storage->socialPlatform) + "\nDeviceOS is " +
+             TextOf(Storage->deviceOS));
+    return result;
+}
+
+bool PlayerInfo::GetBoolFromJSON(std::string_view response) {
+    return response.find("true") != std::string_view::npos;
+}
+
+void PlayerInfo::Attach(Observer::IObserver* observer) {
+    _observers.push_back(observer);
+}
+
+void PlayerInfo::Detach(Observer::IObserver* observer) {
+    auto it = std::find(_observers.begin(), _observers.end(), observer);
+    if (it != _observers.end()) {
+        _observers.erase(it);
+    }
+}
+
+void PlayerInfo::Notify(std::function<void()> callback) {
+    Dbg::Log("[PlayerInfo] :: Notify :: Updating userdoc", Dbg::Cyan);
+    const std::vector<Observer::IObserver*> snapshot = _observers;
+    for (Observer::IObserver* observer : snapshot) {
+        if (std::find(_observers.begin(), _observers.end(), observer) == _observers.end()) {
+            continue;
+        }
+        observer->Update(*this, callback);
+    }
+}
+
+void PlayerInfo::Clear() {
+    Storage.reset();
+    _observers.clear();
+}

@@ -1,0 +1,73 @@
+// Owner of the player's one storage document and of its JSON forms. It reads the backend's
+// response into a new storage (keeping the old one when the text does not read), completes it,
+// and writes either the whole document or the changed-fields document that uploads carry. It is
+// also the subject whose observers upload every change: game code ends a change with Notify().
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ASingleton.h"
+#include "core/Observer.h"
+#include "data/DataResult.h"
+#include "data/NewStorage.h"
+#include "data/UntypedValue.h"
+
+class DataValueConverter;
+class GameData;
+class StorageJsonWriter;
+
+class PlayerInfo : public ASingleton<PlayerInfo>, public Observer::ISubject {
+public:
+    ~PlayerInfo() override;
+
+    // Null until the first successful load; each load replaces it whole.
+    std::unique_ptr<NewStorage> Storage;
+
+    // The configuration new storages are made from: the season list (the built-in asset unless
+    // set) and the remote episode counts (none until set: every count reads 0).
+    void SetGameData(const GameData& gameData);
+    void SetEpisodesCountSource(EpisodesCountSource episodesCount);
+
+    // The walk over `objToResearch`: the whole document (ignoreIsChanged) or the changed-fields
+    // document, as a dictionary; null when there is no storage. Resets every holder visited.
+    UntypedValue GetAllDataValues(NewStorage& objToResearch, bool ignoreIsChanged);
+    UntypedValue GetAllDataValues(SeasonData& objToResearch, bool ignoreIsChanged);
+    UntypedValue GetAllDataValues(EpisodeData& objToResearch, bool ignoreIsChanged);
+
+    // The storage's document as compact JSON, or "null" without a storage. Resets every holder.
+    std::string SaveToJSON(bool ignoreIsChanged);
+
+    // Reads a response envelope {"data": <document>} into a new storage, makes it Storage and
+    // completes it. On failure the error names what was wrong and Storage is left as it was.
+    DataResult LoadFromJSON(std::string_view json);
+
+    // True when a yes/no answer of the backend contains "true".
+    static bool GetBoolFromJSON(std::string_view response);
+
+    void Attach(Observer::IObserver* observer) override;
+    void Detach(Observer::IObserver* observer) override;
+    // Calls Update(*this, callback) on every observer in attachment order. An observer detached
+    // during the walk is not called after that; one attached during it waits for the next call.
+    void Notify(std::function<void()> callback = {}) override;
+
+    // Drops the storage and every observer (account switch, tests).
+    void Clear() override;
+
+private:
+    friend class ASingleton<PlayerInfo>;
+    PlayerInfo();
+
+    template <typename Record>
+    UntypedValue Walk(Record& record, bool ignoreIsChanged);
+
+    std::vector<Observer::IObserver*> _observers;
+    const GameData* _gameData;
+    EpisodesCountSource _episodesCount;
+    std::unique_ptr<DataValueConverter> _reader;
+    std::unique_ptr<StorageJsonWriter> _writer;
+};
