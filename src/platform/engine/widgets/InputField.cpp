@@ -1,0 +1,49 @@
+#include "platform/engine/widgets/InputField.h"
+
+#include "platform/engine/widgets/Utf8.h"
+
+namespace Engine {
+
+void InputField::SetText(std::string_view text) {
+    std::string_view kept = _characterLimit > 0 ? Utf8::Prefix(text, _characterLimit) : text;
+    if (kept == _text) {
+        return;
+    }
+    _text = std::string(kept);
+    onValueChanged(_text);
+}
+
+void InputField::SetCharacterLimit(int limit) {
+    _characterLimit = limit < 0 ? 0 : limit;
+    SetText(std::string(_text));
+}
+
+void InputField::ActivateInputField() {
+    if (IsInteractable()) {
+        _focused = true;
+    }
+}
+
+void InputField::Type(std::string_view characters) {
+    if (CanType()) {
+        SetText(_text + std::string(characters));
+    }
+}
+
+void InputField::Backspace() {
+    if (!CanType() || _text.empty()) {
+        return;
+    }
+    const size_t count = Utf8::CountCharacters(_text);
+    SetText(std::string(Utf8::Prefix(_text, count - 1)));
+}
+
+void InputField::EndEdit() {
+    if (!_focused) {
+        return;
+    }
+    _focused = false;
+    onEndEdit(_text);
+}
+
+}  // namespace Engine

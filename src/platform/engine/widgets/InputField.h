@@ -1,0 +1,47 @@
+// A one-line text entry. A tap focuses it; the front end types into the focused field and ends the
+// edit (enter, or focus lost), which tells the onEndEdit listeners. The text never exceeds
+// characterLimit characters (0: no limit).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Signal.h"
+#include "platform/engine/widgets/Selectable.h"
+
+namespace Engine {
+
+class InputField : public Selectable {
+public:
+    Signal<const std::string&> onValueChanged;
+    Signal<const std::string&> onEndEdit;
+
+    const std::string& text() const { return _text; }
+    // Cut to the character limit; notifies onValueChanged when the text changes.
+    void SetText(std::string_view text);
+    int characterLimit() const { return _characterLimit; }
+    // A lower limit cuts the current text at once.
+    void SetCharacterLimit(int limit);
+
+    bool isFocused() const { return _focused; }
+    void ActivateInputField();
+    // Typing by the player: ignored unless the field is focused and interactable.
+    void Type(std::string_view characters);
+    void Backspace();
+    // Unfocuses and tells onEndEdit; nothing happens when the field is not focused.
+    void EndEdit();
+
+    void OnPointerClick(const PointerEvent& event) override { ActivateInputField(); }
+
+protected:
+    void OnDisable() override { EndEdit(); }
+
+private:
+    bool CanType() const { return _focused && IsInteractable(); }
+
+    std::string _text;
+    int _characterLimit = 0;
+    bool _focused = false;
+};
+
+}  // namespace Engine
