@@ -21,29 +21,24 @@ bool ByteReader::ReadU8(std::uint8_t& out) {
     return true;
 }
 
-bool ByteReader::ReadI32(std::int32_t& out) {
-    if (Remaining() < 4) {
+bool ByteReader::ReadLittleEndian(std::size_t size, std::uint64_t& out) {
+    if (Remaining() < size) {
         return Fail("unexpected end of data");
     }
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | _bytes[_offset + i];
+    out = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        out = (out << 8) | _bytes[_offset + i];
     }
-    _offset += 4;
-    out = static_cast<std::int32_t>(value);
+    _offset += size;
     return true;
 }
 
-bool ByteReader::ReadI64(std::int64_t& out) {
-    if (Remaining() < 8) {
-        return Fail("unexpected end of data");
+bool ByteReader::ReadI32(std::int32_t& out) {
+    std::uint64_t bits = 0;
+    if (!ReadLittleEndian(4, bits)) {
+        return false;
     }
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | _bytes[_offset + i];
-    }
-    _offset += 8;
-    out = static_cast<std::int64_t>(value);
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
 }
 

@@ -20,7 +20,8 @@ public:
 
     bool ReadU8(std::uint8_t& out);
     bool ReadI32(std::int32_t& out);
-    bool ReadI64(std::int64_t& out);
+    // `size` (at most 8) bytes, least significant first.
+    bool ReadLittleEndian(std::size_t size, std::uint64_t& out);
     bool Skip(std::size_t count);
     // Appends the next `count` bytes to `out`.
     bool ReadBytes(std::size_t count, std::vector<std::uint8_t>& out);

@@ -37,6 +37,7 @@ std::int64_t Extend(PrimitiveType type, std::uint64_t bits, std::uint32_t size) 
 std::optional<ObjectGraph> GraphParser::Parse(std::span<const std::uint8_t> bytes,
                                               std::string& error, Limits limits) {
     GraphParser parser(bytes, limits);
+    parser._graph.objects.reserve(bytes.size() / 32);  // about one object per 32 bytes of a list
     if (!parser.Run()) {
         error = parser._in.Error();
         return std::nullopt;
@@ -320,13 +321,9 @@ bool GraphParser::ReadPrimitive(PrimitiveType type, Value& out) {
     if (!size) {
         return _in.Fail("unsupported primitive type");
     }
-    std::vector<std::uint8_t> raw;
-    if (!_in.ReadBytes(*size, raw)) {
-        return false;
-    }
     std::uint64_t bits = 0;
-    for (std::size_t i = raw.size(); i-- > 0;) {
-        bits = (bits << 8) | raw[i];
+    if (!_in.ReadLittleEndian(*size, bits)) {
+        return false;
     }
     out = Value::Primitive(Extend(type, bits, *size));
     return true;
