@@ -2,7 +2,10 @@
 // move their story from state hooks behave the same on every run:
 //
 // - Everything happens inside Update(dt), the engine's update pass for this component, or at once
-//   inside Play(). A disabled or inactive animator is frozen and keeps its state.
+//   inside Play(). So a trigger set by a component updated before the animator is seen in the same
+//   frame; one set later in the pass, by a routine (routines resume after the pass) or between
+//   frames (a tap) is seen in the next. A disabled or inactive animator is frozen and keeps its
+//   state.
 // - The first Update enters the default state (enter hooks run), then goes on as below.
 // - Every Update advances the current state's time by dt x speed x the state's speed, then takes
 //   at most one transition: the first, in order, of the any-state transitions and then the state's

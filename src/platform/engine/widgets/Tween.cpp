@@ -35,6 +35,7 @@ void Tween::SetColor(const Color& from, const Color& to, std::function<void(cons
 void Tween::Play(bool forward) {
     _forward = forward;
     _playing = true;
+    SetEnabled(true);  // a tween placed disabled in a scene still plays when asked
     Apply();
 }
 

@@ -41,7 +41,8 @@ public:
 
     void PlayForward() { Play(true); }
     void PlayReverse() { Play(false); }
-    // Plays from the current progress towards the end (forward) or the beginning (reverse).
+    // Plays from the current progress towards the end (forward) or the beginning (reverse), and
+    // enables the component.
     void Play(bool forward);
     void Stop() { _playing = false; }
     // Puts the progress at 0 (or 1) and applies that value at once; playing is not changed.

@@ -178,4 +178,16 @@ TEST_F(InputTest, RectanglesFollowTheParentsPositionAndScale) {
     EXPECT_TRUE(input.Click({529, 509}));
 }
 
+TEST_F(InputTest, GroupAlphasMultiplyDownTheTreeUntilAGroupIgnoresItsParents) {
+    Engine::GameObject& window = engine.CreateObject("Window");
+    Engine::GameObject& panel = engine.CreateObject("Panel", &window);
+    Engine::GameObject& label = engine.CreateObject("Label", &panel);
+    window.AddComponent<Engine::CanvasGroup>().alpha = 0.5f;
+    Engine::CanvasGroup& inner = panel.AddComponent<Engine::CanvasGroup>();
+    inner.alpha = 0.5f;
+    EXPECT_FLOAT_EQ(Engine::CanvasGroup::EffectiveAlpha(label), 0.25f);
+    inner.ignoreParentGroups = true;
+    EXPECT_FLOAT_EQ(Engine::CanvasGroup::EffectiveAlpha(label), 0.5f);
+}
+
 }  // namespace

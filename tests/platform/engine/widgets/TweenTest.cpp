@@ -82,6 +82,13 @@ TEST_F(TweenTest, ACallbackAddedWhileFinishingRunsAtTheNextFinish) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(TweenTest, ATweenPlacedDisabledStillPlaysWhenAsked) {
+    tween.SetEnabled(false);
+    tween.PlayForward();
+    engine.RunFor(1.0, 0.1f);
+    EXPECT_NEAR(value, 20.0f, 1e-4);
+}
+
 TEST_F(TweenTest, PingPongTurnsAtEachEndAndNeverFinishes) {
     tween.style = Engine::Tween::Style::PingPong;
     tween.PlayForward();
