@@ -19,6 +19,9 @@ bool Exists(const std::string& path) {
 LocalSaveManager::LocalSaveManager() {
     filePathsDict[SaveFileType::Requests] =
         Platform::DataDirectory::PersistentDataPath() + requestsPath;
+    for (const auto& [type, path] : filePathsDict) {
+        Platform::AtomicFile::RemoveLeftovers(path);
+    }
 }
 
 const std::string& LocalSaveManager::PathOf(SaveFileType fileType) const {

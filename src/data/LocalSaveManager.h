@@ -24,7 +24,8 @@ enum class SaveFileType : int {
 
 class LocalSaveManager {
 public:
-    // Fills filePathsDict from the persistent data directory as it is now.
+    // Fills filePathsDict from the persistent data directory as it is now, and removes temporary
+    // files that a crash in the middle of a save left beside them.
     LocalSaveManager();
 
     std::string requestsPath = "/requests.dat";

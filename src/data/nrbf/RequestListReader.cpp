@@ -45,9 +45,11 @@ RequestListReader::Result RequestListReader::Read(std::span<const std::uint8_t> 
         return Fail("the list has no _items array or no _size count");
     }
     const ArrayObject* array = graph->As<ArrayObject>(*items);
+    if (array == nullptr && items->kind != Value::Kind::Null) {
+        return Fail("the list's _items is not an array of records");
+    }
     const std::size_t capacity = array ? array->items.size() : 0;
-    if ((array == nullptr && items->kind != Value::Kind::Null) || size->number < 0 ||
-        static_cast<std::uint64_t>(size->number) > capacity) {
+    if (size->number < 0 || static_cast<std::uint64_t>(size->number) > capacity) {
         return Fail("list count " + std::to_string(size->number) + " does not fit its " +
                     std::to_string(capacity) + " slots");
     }

@@ -1,11 +1,13 @@
 #include "platform/services/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform {
@@ -59,7 +61,39 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// Whether the temporary file name `rest` (what follows the prefix: "<pid>.<n>") belongs to a
+// process that may still be writing it.
+bool WriterMayBeAlive(const std::string& rest) {
+    char* end = nullptr;
+    long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != '.' || pid <= 0) {
+        return true;  // not one of ours: leave it alone
+    }
+    if (pid == ::getpid()) {
+        return true;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+int AtomicFile::RemoveLeftovers(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(target.parent_path(), ec);
+    if (ec) {
+        return 0;
+    }
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().string();
+        if (name.rfind(prefix, 0) != 0 || WriterMayBeAlive(name.substr(prefix.size()))) {
+            continue;
+        }
+        removed += std::filesystem::remove(entry.path(), ec) ? 1 : 0;
+    }
+    return removed;
+}
 
 std::string AtomicFile::TemporaryPrefix(const std::filesystem::path& target) {
     return target.string() + ".tmp.";

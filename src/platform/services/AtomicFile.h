@@ -32,6 +32,10 @@ public:
 
     // Prefix of the temporary files Replace creates beside `target` (for cleanup and tests).
     static std::string TemporaryPrefix(const std::filesystem::path& target);
+
+    // Removes the temporary files a crashed process left beside `target` (those whose writer is
+    // no longer running); returns how many. Call once before using the file.
+    static int RemoveLeftovers(const std::filesystem::path& target);
 };
 
 }  // namespace Platform

@@ -78,6 +78,7 @@ void Preferences::ResetShared() {
 }
 
 void Preferences::Load() {
+    AtomicFile::RemoveLeftovers(_file);
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) {
         return;

@@ -1,6 +1,7 @@
 #include "platform/services/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,29 @@ TEST(AtomicFile, ReadAllOfAMissingFileOrAFolderIsNoneWithAReason) {
         EXPECT_FALSE(AtomicFile::ReadAll(path, &error).has_value()) << path;
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AtomicFile, LeftoversOfDeadWritersAreRemovedAndOthersKept) {
+    TestTempFolder folder;
+    const fs::path target = folder.path() / "requests.dat";
+    const std::string prefix = AtomicFile::TemporaryPrefix(target);
+    const std::string dead = prefix + "999999999.0";  // above any pid_max
+    const std::string ours = prefix + std::to_string(::getpid()) + ".7";
+    const std::string foreign = prefix + "manual-copy";
+    for (const auto& name : {dead, ours, foreign}) {
+        std::ofstream(name) << "partial";
+    }
+    std::ofstream(target) << "complete";
+
+    EXPECT_EQ(AtomicFile::RemoveLeftovers(target), 1);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(ours));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_EQ(Content(target), "complete");
 }
 
 }  // namespace
