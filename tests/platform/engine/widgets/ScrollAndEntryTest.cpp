@@ -1,10 +1,11 @@
-// Page scroller snapping and page events, scroll views, and input field limits.
+// Page scroller snapping and page events, scroll views, input field limits, colour picks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/ColorPicker.h"
 #include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/PageScroller.h"
 #include "platform/engine/widgets/ScrollRect.h"
@@ -101,6 +102,19 @@ TEST(InputFieldTest, KeepsToItsCharacterLimitAndReportsTheEndOfAnEdit) {
 
     field.SetCharacterLimit(2);
     EXPECT_EQ(field.text(), "Re");
+}
+
+TEST(ColorPickerTest, TellsListenersOfPicksButNotOfTheStartingColour) {
+    Engine::Engine engine;
+    auto& picker = engine.CreateObject("colorPicker").AddComponent<Engine::ColorPicker>();
+    std::vector<Engine::Color> picked;
+    picker.onColorChanged.Add([&](const Engine::Color& c) { picked.push_back(c); });
+    const Engine::Color hair = Engine::Color::FromHex(0x8B4513);
+    picker.SetColor(hair);
+    picker.Pick(hair);
+    picker.Pick(Engine::Color::Black());
+    EXPECT_EQ(picked, (std::vector<Engine::Color>{Engine::Color::Black()}));
+    EXPECT_EQ(picker.color(), Engine::Color::Black());
 }
 
 }  // namespace
