@@ -10,10 +10,13 @@
 #include "content/NewBundlesManager.h"
 #include "core/CoroutineManager.h"
 #include "core/EnumUtils.h"
+#include "core/EventsManager.h"
+#include "core/LocalSaveManagerHost.h"
 #include "core/TransitionManager.h"
 #include "core/UtilsManager.h"
 #include "core/WindowManager.h"
 #include "core/YieldsManager.h"
+#include "data/PlayerInfo.h"
 #include "economy/AdsManager.h"
 #include "economy/SpecialDealManager.h"
 #include "menus/AchievmentManager.h"
@@ -23,10 +26,14 @@
 #include "social/SocialAuth.h"
 
 WindowManager& GameCore::windowManager() {
-    return WindowManager::Get();
+    // Named through the template: the window manager has window getters of its own called Get.
+    return ASingletonMonoConcrete<WindowManager>::Get();
 }
 SpecialDealManager& GameCore::specialDealManager() {
     return SpecialDealManager::Get();
+}
+EventsManager& GameCore::events() {
+    return EventsManager::Get();
 }
 UtilsManager& GameCore::utils() {
     return UtilsManager::Get();
@@ -58,6 +65,9 @@ TransitionManager& GameCore::transition() {
 ConfigurationManager& GameCore::config() {
     return ConfigurationManager::Get();
 }
+PlayerInfo& GameCore::playerInfo() {
+    return PlayerInfo::Get();
+}
 NewInternetManager& GameCore::server() {
     return NewInternetManager::Get();
 }
@@ -66,6 +76,9 @@ NewBundlesManager& GameCore::bundles() {
 }
 CoroutineManager& GameCore::coroutines() {
     return CoroutineManager::Get();
+}
+LocalSaveManager& GameCore::localSaveManager() {
+    return LocalSaveManagerHost::Get().files;
 }
 DownloadedContentManager& GameCore::loadedContentManager() {
     return DownloadedContentManager::Get();

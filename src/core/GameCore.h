@@ -12,10 +12,13 @@ class AnalyticsManager;
 class ConfigurationManager;
 class CoroutineManager;
 class DownloadedContentManager;
+class EventsManager;
 class FacebookManager;
 class InitAppleAuth;
+class LocalSaveManager;
 class NewBundlesManager;
 class NewInternetManager;
+class PlayerInfo;
 class SocialAuth;
 class SpecialDealManager;
 class TransitionManager;
@@ -31,6 +34,7 @@ class GameCore {
 public:
     static WindowManager& windowManager();
     static SpecialDealManager& specialDealManager();
+    static EventsManager& events();
     static UtilsManager& utils();
     static SocialAuth& social();
     static FacebookManager& fb();
@@ -41,9 +45,12 @@ public:
     static AnalyticsManager& analytics();
     static TransitionManager& transition();
     static ConfigurationManager& config();
+    static PlayerInfo& playerInfo();
     static NewInternetManager& server();
     static NewBundlesManager& bundles();
     static CoroutineManager& coroutines();
+    // The file store held by the persistent "LocalSaveManager" object.
+    static LocalSaveManager& localSaveManager();
     static DownloadedContentManager& loadedContentManager();
 
     // Creates the services that must exist from the start, whether or not anything asked for them

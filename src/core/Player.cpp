@@ -1,7 +1,5 @@
 #include "core/Player.h"
 
-#include "platform/engine/Engine.h"
-
 namespace Model::PlayerInfo {
 
 void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
@@ -15,10 +13,6 @@ void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
         state->_player = this;
         state->onEnter();
     }
-}
-
-void PlayerState::LoadScene(Constants::System::Scene scene) {
-    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(scene));
 }
 
 }  // namespace Model::PlayerInfo

@@ -3,7 +3,11 @@
 // from the state object, so states are also how one screen hands data to the next.
 #pragma once
 
+#include <functional>
+
 #include "core/SystemConstants.h"
+
+class SeasonData;
 
 namespace Model::PlayerInfo {
 
@@ -22,6 +26,11 @@ public:
 protected:
     // Loads the numbered scene in single mode (the previous scene is unloaded).
     static void LoadScene(Constants::System::Scene scene);
+    // The current season's record of the player's document; nullptr (logged, naming `step`) when
+    // no document is loaded, in which case a step has nothing to write.
+    static SeasonData* CurrentSeason(const char* step);
+    // Uploads the player's document; `callback` runs once the upload is answered.
+    static void NotifyPlayerInfo(std::function<void()> callback = {});
 };
 
 }  // namespace Model::PlayerInfo

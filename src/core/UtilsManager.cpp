@@ -9,6 +9,7 @@
 #include "core/RenderParticlesEffect.h"
 #include "core/ResolutionManager.h"
 #include "core/TransitionManager.h"
+#include "data/CheckForStorageFields.h"
 #include "menus/MainMenuUtils.h"
 #include "platform/services/Network.h"
 
@@ -45,4 +46,9 @@ NotificationsManager& UtilsManager::notif() {
 }
 ResolutionManager& UtilsManager::resolutionManager() {
     return ResolutionManager::Get();
+}
+
+CheckForStorageFields& UtilsManager::checkForStorageFields() {
+    static CheckForStorageFields completion;
+    return completion;
 }

@@ -5,6 +5,7 @@
 #include "core/ASingleton.h"
 
 class AudioManager;
+class CheckForStorageFields;
 class EnumUtils;
 class GameUpdateManager;
 class MainMenuUtils;
@@ -30,4 +31,6 @@ public:
     TransitionManager& transition();
     NotificationsManager& notif();
     ResolutionManager& resolutionManager();
+    // Stateless: it works on PlayerInfo's storage.
+    CheckForStorageFields& checkForStorageFields();
 };

@@ -1,0 +1,60 @@
+#include "core/MainMenuState.h"
+
+#include <string>
+
+#include "backend/ConfigurationManager.h"
+#include "core/Dbg.h"
+#include "core/GameCore.h"
+#include "data/PlayerInfo.h"
+
+namespace Model::PlayerInfo {
+
+namespace {
+
+void LoadMainMenu() {
+    Engine::Engine::Current().scenes().LoadScene(
+        static_cast<int>(Constants::System::Scene::MainMenu));
+}
+
+int CurrentSeasonNumber() {
+    const NewStorage* storage = GameCore::playerInfo().Storage.get();
+    return storage != nullptr ? storage->GetCurrentSeasonNumber() : 1;
+}
+
+}  // namespace
+
+std::shared_ptr<PostersLoader>& MainMenuState::Loader() {
+    static std::shared_ptr<PostersLoader> loader;
+    return loader;
+}
+
+void MainMenuState::SetPostersLoader(std::shared_ptr<PostersLoader> loader) {
+    Loader() = std::move(loader);
+}
+
+void MainMenuState::onEnter() {
+    const int seasonNumber = CurrentSeasonNumber();
+    const SeasonConfig* season = GameCore::config().GetSeasonConfig(seasonNumber);
+    std::shared_ptr<PostersLoader> loader = Loader();
+    if (season == nullptr) {
+        // Without a season there are no posters to wait for; the menu shows what it has.
+        Dbg::Log("[MainMenuState] :: onEnter :: no configuration for season " +
+                     std::to_string(seasonNumber),
+                 Dbg::Red);
+        LoadMainMenu();
+        return;
+    }
+    if (!loader || loader->IsPostersLoaded(*season)) {
+        LoadMainMenu();
+        return;
+    }
+    loader->ShowBlocker();
+    // The season configuration lives for the process, so the pointer stays valid.
+    loader->LoadPosters(*season, [loader, season] {
+        loader->HideBlocker();
+        LoadMainMenu();
+        loader->RecordPostersLoaded(*season);
+    });
+}
+
+}  // namespace Model::PlayerInfo

@@ -1,0 +1,64 @@
+// A fresh world per test: a manual-clock engine, an empty data directory, no preferences, no
+// scheduled notifications, and no plain singletons left over from an earlier test in the same
+// process. Log lines are captured in `log`.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SingletonRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/Locale.h"
+#include "platform/services/LogSink.h"
+#include "platform/services/Network.h"
+#include "platform/services/Preferences.h"
+
+class CoreFixture : public ::testing::Test {
+protected:
+    CoreFixture() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("encore-core-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
+                   info->name());
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        Platform::DataDirectory::SetRoot(dataDir);
+        Platform::Preferences::ResetShared();
+        Platform::LocalNotifications::ResetShared();
+        Platform::LogSink::SetWriter([this](std::string_view line) { log.emplace_back(line); });
+        engine = std::make_unique<Engine::Engine>();
+    }
+
+    ~CoreFixture() override {
+        engine.reset();
+        SingletonRegistry::DropAll();
+        Platform::Preferences::ResetShared();
+        Platform::LocalNotifications::ResetShared();
+        Platform::DataDirectory::SetRoot({});
+        Platform::Locale::SetDecimalSeparator(std::nullopt);
+        Platform::Network::SetReachability(
+            Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Platform::Network::SetFreeDiskSpaceMb(std::nullopt);
+        Platform::LogSink::SetWriter({});
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+
+    bool Logged(std::string_view text) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    }
+
+    std::filesystem::path dataDir;
+    std::vector<std::string> log;
+    std::unique_ptr<Engine::Engine> engine;
+};
