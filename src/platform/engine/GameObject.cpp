@@ -26,6 +26,14 @@ GameObject* GameObject::root() {
     return o;
 }
 
+void GameObject::SetAsLastSibling() {
+    std::vector<GameObject*>& siblings = _parent != nullptr ? _parent->_children : _scene->_roots;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+    }
+}
+
 GameObject* GameObject::FindChild(std::string_view childName) const {
     for (GameObject* child : _children) {
         if (!child->_destroyed && child->name == childName) {

@@ -39,6 +39,8 @@ public:
     // placement. Activity of the subtree follows the new parent.
     void SetParent(GameObject* parent);
     GameObject* root();
+    // Moves this object to the end of its parent's children (drawn last, so on top).
+    void SetAsLastSibling();
     // A descendant by path of child names, "Viewport/Content"; nullptr when absent.
     GameObject* Find(std::string_view path) const;
     GameObject* FindChild(std::string_view childName) const;

@@ -1,0 +1,74 @@
+#include "core/AWindow.h"
+
+#include "core/GameCore.h"
+#include "core/WindowManager.h"
+#include "platform/engine/GameObject.h"
+
+Engine::Tween* AWindow::Longest() const {
+    Engine::Tween* longest = nullptr;
+    for (Engine::Tween* tween : effectTweens) {
+        if (longest == nullptr || tween->duration > longest->duration) {
+            longest = tween;
+        }
+    }
+    return longest;
+}
+
+void AWindow::PlayTweensForward(bool reset, std::function<void()> onFinish) {
+    for (Engine::Tween* tween : effectTweens) {
+        if (reset) {
+            tween->ResetToBeginning();
+        }
+        tween->PlayForward();
+    }
+    if (Engine::Tween* longest = Longest(); longest && onFinish) {
+        longest->AddOnFinished(std::move(onFinish));
+    }
+}
+
+void AWindow::PlayTweensReverse(bool reset, std::function<void()> onFinish) {
+    for (Engine::Tween* tween : effectTweens) {
+        if (reset) {
+            tween->ResetToEnd();
+        }
+        tween->PlayReverse();
+    }
+    if (Engine::Tween* longest = Longest(); longest && onFinish) {
+        longest->AddOnFinished(std::move(onFinish));
+    }
+}
+
+bool AWindow::Show() {
+    gameObject().SetActive(true);
+    for (Engine::Tween* tween : effectTweens) {
+        tween->clearCallbacksWhenFinished = true;
+    }
+    PlayTweensForward(true, nullptr);
+    closing = false;
+    return true;
+}
+
+void AWindow::FinishClosing() {
+    GameCore::windowManager().CloseCurrentWindow();
+    gameObject().SetActive(false);
+}
+
+void AWindow::Close() {
+    if (closing) {
+        return;
+    }
+    closing = true;
+    if (effectTweens.empty()) {
+        FinishClosing();
+        return;
+    }
+    for (Engine::Tween* tween : effectTweens) {
+        tween->clearCallbacksWhenFinished = true;
+    }
+    Engine::WeakRef<AWindow> self(this);
+    PlayTweensReverse(true, [self] {
+        if (AWindow* window = self.Get()) {
+            window->FinishClosing();
+        }
+    });
+}

@@ -1,0 +1,29 @@
+// Base of every pop-up window. Show() activates the window and plays its tween effects forward;
+// Close() plays them in reverse and then closes the window manager's current window (which shows
+// the next queued one) and deactivates this one. A window without tweens closes at once.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/widgets/Tween.h"
+
+class AWindow : public Engine::Component {
+public:
+    std::vector<Engine::Tween*> effectTweens;
+    bool closing = false;
+
+    // Puts every tween at its beginning when `reset`, plays them forward, and adds `onFinish`
+    // (may be empty) to the finish callbacks of the longest one. No tweens: nothing happens and
+    // `onFinish` never runs.
+    virtual void PlayTweensForward(bool reset, std::function<void()> onFinish);
+    virtual void PlayTweensReverse(bool reset, std::function<void()> onFinish);
+    // False when the window could not be shown (the window manager then hides it again).
+    virtual bool Show();
+    virtual void Close();
+
+private:
+    Engine::Tween* Longest() const;
+    void FinishClosing();
+};
