@@ -62,7 +62,12 @@ DataResult ReadBlocks(const Json& root, GameData& data) {
         if (!server->is_object()) {
             return DataResult::Failure("serverConfig must be an object");
         }
-        data.serverConfig.url = server->value("url", std::string());
+        if (auto url = server->find("url"); url != server->end()) {
+            if (!url->is_string()) {
+                return DataResult::Failure("serverConfig.url must be a text");
+            }
+            data.serverConfig.url = url->get<std::string>();
+        }
     }
     auto storage = root.find("storageConfig");
     if (storage == root.end()) {
@@ -110,20 +115,15 @@ DataResult GameData::Parse(std::string_view json, GameData& out) {
     if (!root.is_object()) {
         return DataResult::Failure("the asset must be an object");
     }
-    try {
-        GameData data;
-        if (DataResult result = ReadSeasons(root, data.seasonConfigsList); !result) {
-            return result;
-        }
-        if (DataResult result = ReadBlocks(root, data); !result) {
-            return result;
-        }
-        out = std::move(data);
-        return DataResult::Success();
-    } catch (const Json::exception& error) {
-        // value() throws on a member of the wrong kind; that is bad input, not a fault.
-        return DataResult::Failure(error.what());
+    GameData data;
+    if (DataResult result = ReadSeasons(root, data.seasonConfigsList); !result) {
+        return result;
     }
+    if (DataResult result = ReadBlocks(root, data); !result) {
+        return result;
+    }
+    out = std::move(data);
+    return DataResult::Success();
 }
 
 const GameData& GameData::Builtin() {

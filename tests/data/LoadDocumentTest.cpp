@@ -1,0 +1,193 @@
+// Reading the backend's response into a new storage: what the tracked reader accepts, the
+// completion of older documents, the date-time rewrite, and failures that keep the old storage.
+#include <gtest/gtest.h>
+
+#include "data/PlayerInfoFixture.h"
+
+namespace {
+
+class LoadDocumentTest : public PlayerInfoFixture {};
+
+TEST_F(LoadDocumentTest, OlderDocumentIsCompletedAsTheCurrentGameNeedsIt) {
+    NewStorage& storage = Load(ReadFixture("older_document.json"));
+    EXPECT_EQ(storage.current_season.Value(), "s3") << "no member: the creation default stays";
+    EXPECT_EQ(storage.gem_per_video_new.Value(), 1);
+    ASSERT_EQ(storage.bonusDateTimes.Count(), 7u);
+    for (const NullableString& day : storage.bonusDateTimes) {
+        EXPECT_EQ(day, "");
+    }
+    EXPECT_EQ(storage.bonusAvable.Count(), 7u);
+    EXPECT_EQ(storage.bonusEnabled.Count(), 7u);
+    EXPECT_TRUE(storage.TryRegisterIapTransaction("t-1")) << "a missing registry starts empty";
+    EXPECT_EQ(storage.tickets_respawn.Value(), "2024-05-01T10:00:00Z");
+
+    const SeasonData& s1 = *storage.seasons.Find("s1");
+    EXPECT_EQ(s1.current_build.Value(), "Start");
+    EXPECT_EQ(s1.current_episode.Value(), "episode 8") << "within season 1's ten episodes";
+    EXPECT_EQ(s1.EpisodesPassed(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(s1.currentOutfitType.Value(), "Casual");
+    EXPECT_TRUE(s1.episodes.At("episode 8").markers.At("met_jade").Value());
+    EXPECT_EQ(s1.episodes.At("episode 8").relationships.At("jade").Value(), 4.0f);
+
+    const SeasonData& s2 = *storage.seasons.Find("s2");
+    EXPECT_EQ(s2.current_episode.Value(), "episode 20") << "lowered to season 2's count";
+    EXPECT_EQ(s2.music.Value(), "line one\nline two");
+    EXPECT_EQ(storage.seasons.Keys(), (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+}
+
+struct MigrationCase {
+    const char* name;
+    const char* document;
+    std::function<void(const NewStorage&)> check;
+};
+
+TEST_F(LoadDocumentTest, CompletionRepairsEachFieldOnItsOwnRule) {
+    const auto episodeOf = [](const NewStorage& s, const char* season) {
+        return s.seasons.Find(season)->current_episode.Value().value_or("<null>");
+    };
+    const MigrationCase cases[] = {
+        {"current_season null", R"({"current_season": null})",
+         [](auto& s) { EXPECT_EQ(s.current_season.Value(), "s1"); }},
+        {"current_season empty", R"({"current_season": ""})",
+         [](auto& s) { EXPECT_EQ(s.current_season.Value(), "s1"); }},
+        {"current_season kept", R"({"current_season": "s4"})",
+         [](auto& s) { EXPECT_EQ(s.current_season.Value(), "s4"); }},
+        {"gem_per_video_new 3", R"({"gem_per_video_new": 3})",
+         [](auto& s) { EXPECT_EQ(s.gem_per_video_new.Value(), 1); }},
+        {"gem_per_video_new -2", R"({"gem_per_video_new": -2})",
+         [](auto& s) { EXPECT_EQ(s.gem_per_video_new.Value(), 0); }},
+        {"seven days kept", R"({"bonusAvable": ["1","2","3","4","5","6","7"]})",
+         [](auto& s) { EXPECT_EQ(s.bonusAvable.At(6), "7"); }},
+        {"eight days replaced", R"({"bonusEnabled": ["1","2","3","4","5","6","7","8"]})",
+         [](auto& s) {
+             ASSERT_EQ(s.bonusEnabled.Count(), 7u);
+             EXPECT_EQ(s.bonusEnabled.At(0), "");
+         }},
+        {"episode beyond the count", R"({"seasons": {"s3": {"current_episode": "episode 31"}}})",
+         [&](auto& s) { EXPECT_EQ(episodeOf(s, "s3"), "episode 30"); }},
+        {"episode at the count", R"({"seasons": {"s3": {"current_episode": "episode 30"}}})",
+         [&](auto& s) { EXPECT_EQ(episodeOf(s, "s3"), "episode 30"); }},
+        {"episode unreadable", R"({"seasons": {"s1": {"current_episode": "episode x"}}})",
+         [&](auto& s) { EXPECT_EQ(episodeOf(s, "s1"), "episode 1"); }},
+        {"episode null", R"({"seasons": {"s1": {"current_episode": null}}})",
+         [&](auto& s) { EXPECT_EQ(episodeOf(s, "s1"), "episode 1"); }},
+        {"outfit type kept and written", R"({"seasons": {"s1": {"currentOutfitType": "Party"}}})",
+         [](auto& s) {
+             EXPECT_EQ(s.seasons.Find("s1")->currentOutfitType.Value(), "Party");
+             EXPECT_TRUE(s.seasons.Find("s1")->currentOutfitType.IsChanged());
+         }},
+        {"unknown season kept", R"({"seasons": {"s7": {"Name": "x"}}})",
+         [](auto& s) {
+             EXPECT_EQ(s.seasons.Keys(), (std::vector<std::string>{"s1", "s2", "s3", "s4", "s7"}));
+         }},
+        {"null collections read as missing",
+         R"({"sorryArray": null, "seasons": {"s1": {"episodes": null, "outfits": null}}})",
+         [](auto& s) {
+             EXPECT_EQ(s.sorryArray.Count(), 0u);
+             EXPECT_EQ(s.seasons.Find("s1")->episodes.Count(), 0u);
+         }},
+    };
+    for (const MigrationCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.check(Load(testCase.document));
+    }
+}
+
+TEST_F(LoadDocumentTest, WithoutRemoteEpisodeCountsNoEpisodeIsLowered) {
+    info().SetEpisodesCountSource({});
+    NewStorage& storage = Load(R"({"seasons": {"s2": {"current_episode": "episode 25"}}})");
+    EXPECT_EQ(storage.seasons.Find("s2")->current_episode.Value(), "episode 25");
+}
+
+TEST_F(LoadDocumentTest, DateTimeTextsOfSingleValuesAreRewrittenToTheTimerForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-05-01T10:00:00.123Z", "2024-05-01T10:00:00Z"},
+        {"2024-05-01T10:00:00", "2024-05-01T10:00:00Z"},
+        {"2024-05-01T10:00:00.5+03:00", "2024-05-01T10:00:00Z"},
+        {"2024-05-01T10:00:00Z\n2024-05-02T10:00:00.5Z",
+         "2024-05-01T10:00:00Z\n2024-05-02T10:00:00.5Z"},
+        {"2024-02-30T10:00:00Z", "2024-02-30T10:00:00Z"},
+        {"2024-05-01 10:00:00", "2024-05-01 10:00:00"},
+        {"_quorvin_setup_timer", "_quorvin_setup_timer"},
+    };
+    for (const auto& [stored, loaded] : cases) {
+        const std::string quoted = nlohmann::json(stored).dump();
+        NewStorage& storage = Load(R"({"gem_per_ad_respawn_new": )" + quoted + "}");
+        EXPECT_EQ(storage.gem_per_ad_respawn_new.Value(), loaded) << stored;
+    }
+}
+
+TEST_F(LoadDocumentTest, ListEntriesAreTakenAsTheyAre) {
+    NewStorage& storage =
+        Load(R"({"bonusDateTimes": ["2024-05-01T10:00:00.5Z", "", "", "", "", "", null]})");
+    EXPECT_EQ(storage.bonusDateTimes.At(0), "2024-05-01T10:00:00.5Z");
+    EXPECT_FALSE(storage.bonusDateTimes.At(6).has_value());
+}
+
+TEST_F(LoadDocumentTest, HoldersReadFromTheDocumentAreMarkedAndEmptyListsAreNot) {
+    NewStorage& storage = Load(R"({"tickets": 0, "sorryArray": [], "iapTransactions": ["t"],
+        "seasons": {"s1": {"episodes": {"episode 1": {"markers": {"f": true}}}}}})");
+    EXPECT_TRUE(storage.tickets.IsChanged());
+    EXPECT_FALSE(storage.sorryArray.IsChanged());
+    EXPECT_TRUE(storage.iapTransactions.IsChanged());
+    EXPECT_FALSE(storage.diamonds.IsChanged()) << "not in the document";
+    const SeasonData& s1 = *storage.seasons.Find("s1");
+    EXPECT_TRUE(s1.episodes.IsChanged());
+    EXPECT_TRUE(s1.episodes.At("episode 1").markers.At("f").IsChanged());
+}
+
+TEST_F(LoadDocumentTest, AFailedLoadReportsWhatWasWrongAndKeepsTheStorage) {
+    NewStorage& before = Load(R"({"diamonds": 77})");
+    info().SaveToJSON(true);
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"data\": {\"diamonds\": 1", "not valid JSON"},
+        {"[1, 2]", "response object"},
+        {"{}", "no data member"},
+        {"{\"data\": null}", "data is null"},
+        {"{\"data\": [1]}", "storage object"},
+        {"{\"data\": {\"diamonds\": \"abc\"}}", "diamonds"},
+        {"{\"data\": {\"diamonds\": 1099511627776}}", "32-bit"},
+        {"{\"data\": {\"tickets\": null}}", "tickets"},
+        {"{\"data\": {\"tattoos_x\": 1, \"sorryArray\": 5}}", "sorryArray"},
+        {"{\"data\": {\"Purchases\": [null]}}", "Purchases"},
+        {"{\"data\": {\"seasons\": {\"s1\": 5}}}", "s1"},
+        {"{\"data\": {\"seasons\": {\"s2\": {\"episodes\": {\"episode 1\": "
+         "{\"markers\": {\"f\": null}}}}}}}",
+         "data: seasons: s2: episodes: episode 1: markers: f"},
+        {"{\"data\": {\"seasons\": {\"s1\": {\"episodes\": {\"e\": {\"relationships\": "
+         "{\"jade\": 1e300}}}}}}}",
+         "float range"},
+        {"{\"data\": {\"id\": [\"x\"]}}", "id"},
+    };
+    for (const auto& [json, expected] : cases) {
+        DataResult result = info().LoadFromJSON(json);
+        EXPECT_FALSE(result.Ok()) << json;
+        EXPECT_NE(result.Error().find(expected), std::string::npos)
+            << json << " gave: " << result.Error();
+        EXPECT_EQ(info().Storage.get(), &before) << json;
+        EXPECT_EQ(info().Storage->diamonds.Value(), 77);
+    }
+    EXPECT_EQ(info().SaveToJSON(false), "{}") << "the kept storage was not touched";
+}
+
+TEST_F(LoadDocumentTest, ALoadReplacesTheStorageAndKeepsTheObservers) {
+    RecordingObserver observer;
+    info().Attach(&observer);
+    Load(R"({"diamonds": 1})");
+    NewStorage* first = info().Storage.get();
+    Load(R"({"tickets": 4})");
+    EXPECT_NE(info().Storage.get(), first);
+    EXPECT_EQ(info().Storage->diamonds.Value(), 0) << "nothing carries over from the old one";
+    info().Notify();
+    EXPECT_EQ(observer.updates, 1);
+    EXPECT_TRUE(Logged("[PlayerInfo] :: LoadFromJson :: Player was created\nId is "));
+}
+
+TEST_F(LoadDocumentTest, AWholeDocumentReadsBackToTheSameDocument) {
+    Load(ReadFixture("older_document.json"));
+    const std::string first = info().SaveToJSON(true);
+    Load(first);
+    EXPECT_EQ(info().SaveToJSON(true), first);
+}
+
+}  // namespace
