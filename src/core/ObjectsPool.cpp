@@ -63,8 +63,9 @@ void ObjectsPool::Store(std::vector<Engine::GameObject*>& objects) {
 }
 
 void ObjectsPool::Reset() {
+    // A second Reset would otherwise strand the first holder and its objects for good.
+    Clear();
     pool.emplace();
-    poolObjectHolder.Reset();
     EnsureHolder();
 }
 

@@ -60,7 +60,8 @@ public:
         components.clear();
     }
 
-    // A new empty pool and a new persistent holder. Runs when the pool is created.
+    // A new empty pool and a new persistent holder (what an earlier pool held is cleared first).
+    // Runs when the pool is created.
     void Reset() override;
     // Destroys the queued objects and the holder and drops the pool: later requests fail and
     // stores do nothing, until the next Reset().

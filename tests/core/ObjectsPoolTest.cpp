@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct StoreWay {
     const char* label;
     std::function<void(ObjectsPool&, GameObject*, GameObject*)> store;
 };
+
+void PrintTo(const StoreWay& way, std::ostream* out) {
+    *out << way.label;
+}
 
 class ObjectsPoolReuseOrder : public ObjectsPoolTest,
                               public ::testing::WithParamInterface<StoreWay> {};
@@ -197,6 +202,10 @@ TEST_F(ObjectsPoolTest, AfterClearRequestsFailStoresDoNothingAndQueuedObjectsAre
     EXPECT_TRUE(loose.activeSelf());
     EXPECT_EQ(loose.parent(), &canvas);
     EXPECT_EQ(pool.Holder(), nullptr);
+
+    pool.Reset();  // a new pool serves again
+    ASSERT_NE(pool.GetOrCreateObject(&coin, &canvas), nullptr);
+    EXPECT_EQ(pool.Holder()->name, "PoolObjectHolder");
 }
 
 }  // namespace

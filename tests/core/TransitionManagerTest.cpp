@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct RangeCase {
     float start;
     float end;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class TransitionRange : public TransitionManagerTest,
                         public ::testing::WithParamInterface<RangeCase> {};
