@@ -11,24 +11,12 @@ namespace Dialogue {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string QuotedList(std::span<const std::string_view> names) {
-    std::string text;
-    for (const std::string_view name : names) {
-        text += (text.empty() ? "" : ", ") + Quoted(name);
-    }
-    return text;
-}
-
 std::string PortNames(const BaseNode& node) {
     std::vector<std::string_view> names;
     for (const Port* port : node.Outputs()) {
         names.push_back(port->Name());
     }
-    return QuotedList(names);
+    return FieldReader::QuotedNames(names, "and");
 }
 
 // One pass over a build file. Nodes are made first, so that connections can name nodes that
@@ -40,9 +28,8 @@ public:
         : _log(file), _characters(characters), _graph(std::make_unique<DialogueGraph>(buildName)) {}
 
     BuildLoadResult Run(std::string_view text) {
-        if (std::optional<Json> document =
-                ContentText::Parse(text, _log, BuildLoader::kMaxNesting)) {
-            ReadDocument(*document);
+        if (const auto document = ContentText::Parse(text, _log, BuildLoader::kMaxNesting)) {
+            ReadDocument(document->Root());
         }
         return {std::move(_graph), _log.TakeProblems()};
     }
@@ -50,69 +37,74 @@ public:
 private:
     struct PendingConnections {
         BaseNode* node;
-        const Json* connections;
+        JsonValue connections;
     };
 
-    void ReadDocument(const Json& document) {
-        if (!document.is_object()) {
+    void ReadDocument(JsonValue document) {
+        JsonObject top;
+        JsonArray nodes;
+        if (document.get_object().get(top) != simdjson::SUCCESS) {
             _log.Error("", "the file must hold an object with a \"nodes\" list");
             return;
         }
-        FieldReader top(document, _log, "");
-        const Json* nodes = top.Raw("nodes");
-        top.ReportUnknownFields();
-        if (nodes == nullptr || !nodes->is_array()) {
+        FieldReader fields(top, _log, "");
+        const std::optional<JsonValue> list = fields.Raw("nodes");
+        fields.ReportUnknownFields();
+        if (!list || list->get_array().get(nodes) != simdjson::SUCCESS) {
             _log.Error("", "the file must hold an object with a \"nodes\" list");
             return;
         }
-        for (std::size_t i = 0; i < nodes->size(); ++i) {
-            ReadNode((*nodes)[i], i);
+        std::size_t index = 0;
+        for (const JsonValue node : nodes) {
+            ReadNode(node, index++);
         }
         for (const PendingConnections& pending : _pending) {
-            Connect(*pending.node, *pending.connections);
+            Connect(*pending.node, pending.connections);
         }
         CheckStartNode();
     }
 
-    void ReadNode(const Json& element, std::size_t index) {
+    void ReadNode(JsonValue element, std::size_t index) {
         const std::string where = "node #" + std::to_string(index);
-        if (!element.is_object()) {
+        JsonObject object;
+        if (element.get_object().get(object) != simdjson::SUCCESS) {
             _log.Error("", where + " must be an object");
             return;
         }
-        const Json* idField = element.contains("id") ? &element["id"] : nullptr;
-        if (idField == nullptr || !idField->is_string() ||
-            idField->get_ref<const std::string&>().empty()) {
+        std::string_view idText;
+        if (object.at_key("id").get_string().get(idText) != simdjson::SUCCESS || idText.empty()) {
             _log.Error("", where + " has no id (a non-empty string)");
             return;
         }
-        const std::string& id = idField->get_ref<const std::string&>();
-        FieldReader fields(element, _log, id);
+        const std::string id(idText);
+        FieldReader fields(object, _log, id);
         fields.Raw("id");
-        const Json* kindField = fields.Raw("kind");
-        if (kindField == nullptr || !kindField->is_string()) {
-            _log.Error(id, "kind must name a node kind (" + QuotedList(NodeReader::Kinds()) + ")");
+        const std::optional<JsonValue> kindField = fields.Raw("kind");
+        std::string_view kind;
+        if (!kindField || kindField->get_string().get(kind) != simdjson::SUCCESS) {
+            _log.Error(id, "kind must name a node kind (" + KindNames() + ")");
             _unusable.insert(id);
             return;
         }
-        const std::string& kind = kindField->get_ref<const std::string&>();
         std::unique_ptr<BaseNode> node = NodeReader::Read(kind, fields, _characters);
         if (node == nullptr) {
-            _log.Error(id, "unknown node kind " + Quoted(kind) + " (expected one of " +
-                               QuotedList(NodeReader::Kinds()) + ")");
+            _log.Error(id, "unknown node kind " + FieldReader::Quoted(kind) + " (expected " +
+                               KindNames() + ")");
             _unusable.insert(id);
             return;
         }
-        const Json* connections = fields.Raw("connections");
+        const std::optional<JsonValue> connections = fields.Raw("connections");
         fields.ReportUnknownFields();
         node->id = id;
         node->Init();
         BaseNode& added = _graph->Add(std::move(node));
         Index(added, index);
-        if (connections != nullptr) {
-            _pending.push_back({&added, connections});
+        if (connections) {
+            _pending.push_back({&added, *connections});
         }
     }
+
+    static std::string KindNames() { return FieldReader::QuotedNames(NodeReader::Kinds()); }
 
     void Index(BaseNode& node, std::size_t index) {
         const auto [it, inserted] = _byId.try_emplace(node.id, IndexedNode{&node, index});
@@ -123,16 +115,17 @@ private:
         }
     }
 
-    void Connect(BaseNode& node, const Json& connections) {
-        if (!connections.is_object()) {
+    void Connect(BaseNode& node, JsonValue connections) {
+        JsonObject ports;
+        if (connections.get_object().get(ports) != simdjson::SUCCESS) {
             _log.Error(node.id, "connections must map output port names to lists of node ids");
             return;
         }
-        for (const auto& [portName, targets] : connections.items()) {
+        for (const auto [portName, targets] : ports) {
             Port* port = node.GetOutputPort(portName);
             if (port == nullptr) {
                 _log.Error(node.id, std::string(node.TypeName()) + " has no output port " +
-                                        Quoted(portName) +
+                                        FieldReader::Quoted(portName) +
                                         " (its output ports: " + PortNames(node) + ")");
                 continue;
             }
@@ -140,19 +133,21 @@ private:
         }
     }
 
-    void ConnectPort(BaseNode& node, Port& port, const Json& targets) {
-        if (!targets.is_array()) {
-            _log.Error(node.id, "connections of port " + Quoted(port.Name()) +
+    void ConnectPort(BaseNode& node, Port& port, JsonValue targets) {
+        JsonArray list;
+        if (targets.get_array().get(list) != simdjson::SUCCESS) {
+            _log.Error(node.id, "connections of port " + FieldReader::Quoted(port.Name()) +
                                     " must be a list of node ids");
             return;
         }
-        for (const Json& target : targets) {
-            if (!target.is_string()) {
-                _log.Error(node.id, "connections of port " + Quoted(port.Name()) +
+        for (const JsonValue target : list) {
+            std::string_view targetText;
+            if (target.get_string().get(targetText) != simdjson::SUCCESS) {
+                _log.Error(node.id, "connections of port " + FieldReader::Quoted(port.Name()) +
                                         " must be a list of node ids");
                 continue;
             }
-            const std::string& targetId = target.get_ref<const std::string&>();
+            const std::string targetId(targetText);
             const auto it = _byId.find(targetId);
             if (it != _byId.end()) {
                 port.Connect(it->second.node->input);
@@ -160,8 +155,9 @@ private:
             }
             // A node that failed to load has already been reported.
             if (!_unusable.contains(targetId)) {
-                _log.Error(node.id, "port " + Quoted(port.Name()) + " connects to unknown node " +
-                                        Quoted(targetId));
+                _log.Error(node.id, "port " + FieldReader::Quoted(port.Name()) +
+                                        " connects to unknown node " +
+                                        FieldReader::Quoted(targetId));
             }
         }
     }

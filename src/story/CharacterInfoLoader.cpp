@@ -34,14 +34,15 @@ CharacterInfo ReadFields(FieldReader& fields) {
 AssetLoadResult<CharacterInfo> CharacterInfoLoader::Load(std::string_view text,
                                                          const std::string& file) {
     ProblemLog log(file);
-    std::optional<Json> document = ContentText::Parse(text, log, kMaxNesting);
-    if (document && !document->is_object()) {
+    const auto document = ContentText::Parse(text, log, kMaxNesting);
+    JsonObject object;
+    if (document && document->Root().get_object().get(object) != simdjson::SUCCESS) {
         log.Error("", "a character file must hold an object");
     }
     if (log.HasErrors()) {
         return {std::nullopt, log.TakeProblems()};
     }
-    FieldReader fields(*document, log, "");
+    FieldReader fields(object, log, "");
     CharacterInfo info = ReadFields(fields);
     fields.ReportUnknownFields();
     if (info.Name.empty()) {

@@ -1,42 +1,35 @@
 #include "story/ConditionReader.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
+#include <vector>
 
 namespace Dialogue {
 
 namespace {
 
-bool IsFloat(const Json& value) {
-    if (!value.is_number()) {
-        return false;
+std::optional<Condition> FromArguments(std::string_view call, JsonValue value, std::string param) {
+    const std::optional<float> number = FieldReader::AsFloat(value);
+    bool flag = false;
+    std::string_view text;
+    if (call == "GreaterThan" && number) {
+        return Condition::GreaterThan(*number, std::move(param));
     }
-    const auto number = value.get<double>();
-    return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
-}
-
-std::optional<Condition> FromArguments(const std::string& call, const Json& value,
-                                       const std::string& param) {
-    if (call == "GreaterThan" && IsFloat(value)) {
-        return Condition::GreaterThan(value.get<float>(), param);
+    if (call == "LessThan" && number) {
+        return Condition::LessThan(*number, std::move(param));
     }
-    if (call == "LessThan" && IsFloat(value)) {
-        return Condition::LessThan(value.get<float>(), param);
+    if (call == "EqualTo" && number) {
+        return Condition::EqualTo(*number, std::move(param));
     }
-    if (call == "EqualTo" && IsFloat(value)) {
-        return Condition::EqualTo(value.get<float>(), param);
+    if (call == "EqualTo" && value.get_bool().get(flag) == simdjson::SUCCESS) {
+        return Condition::EqualTo(flag, std::move(param));
     }
-    if (call == "EqualTo" && value.is_boolean()) {
-        return Condition::EqualTo(value.get<bool>(), param);
-    }
-    if (call == "Set" && value.is_string()) {
-        return Condition::Set(value.get<std::string>(), param);
+    if (call == "Set" && value.get_string().get(text) == simdjson::SUCCESS) {
+        return Condition::Set(std::string(text), std::move(param));
     }
     return std::nullopt;
 }
 
-const char* Signature(const std::string& call) {
+const char* Signature(std::string_view call) {
     if (call == "EqualTo") {
         return "(value: number or true/false, param: string)";
     }
@@ -46,35 +39,55 @@ const char* Signature(const std::string& call) {
     return "(value: number, param: string)";
 }
 
-bool IsKnownCall(const std::string& call) {
-    return call == "GreaterThan" || call == "LessThan" || call == "EqualTo" || call == "Set";
+constexpr std::string_view kCalls[] = {"GreaterThan", "LessThan", "EqualTo", "Set"};
+
+bool IsKnownCall(std::string_view call) {
+    for (const std::string_view known : kCalls) {
+        if (known == call) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The two literal arguments, when `args` is a list of exactly two whose second is a string.
+std::optional<std::pair<JsonValue, std::string_view>> TwoArguments(std::optional<JsonValue> args) {
+    JsonArray list;
+    if (!args || args->get_array().get(list) != simdjson::SUCCESS || list.size() != 2) {
+        return std::nullopt;
+    }
+    JsonValue value;
+    std::string_view param;
+    if (list.at(0).get(value) != simdjson::SUCCESS ||
+        list.at(1).get_string().get(param) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    return std::pair{value, param};
 }
 
 }  // namespace
 
 std::optional<Condition> ConditionReader::Read(FieldReader& fields) {
-    const Json* call = fields.Raw("call");
-    const Json* args = fields.Raw("args");
-    if (call == nullptr || !call->is_string()) {
+    const std::optional<JsonValue> call = fields.Raw("call");
+    const std::optional<JsonValue> args = fields.Raw("args");
+    std::string_view name;
+    if (!call || call->get_string().get(name) != simdjson::SUCCESS) {
         fields.Error(fields.FieldName("call") + " must name a Markers operation");
         return std::nullopt;
     }
-    const std::string& name = call->get_ref<const std::string&>();
     if (!IsKnownCall(name)) {
-        fields.Error(fields.FieldName("call") + ": unknown condition operation \"" + name +
-                     "\" (expected \"GreaterThan\", \"LessThan\", \"EqualTo\" or \"Set\")");
+        fields.Error(fields.FieldName("call") + ": unknown condition operation \"" +
+                     std::string(name) + "\" (expected " + FieldReader::QuotedNames(kCalls) + ")");
         return std::nullopt;
     }
-    const std::string wrongArguments =
-        fields.FieldName("args") + ": " + name + " takes " + Signature(name);
-    if (args == nullptr || !args->is_array() || args->size() != 2 || !(*args)[1].is_string()) {
-        fields.Error(wrongArguments);
-        return std::nullopt;
+    const auto arguments = TwoArguments(args);
+    std::optional<Condition> condition;
+    if (arguments) {
+        condition = FromArguments(name, arguments->first, std::string(arguments->second));
     }
-    std::optional<Condition> condition =
-        FromArguments(name, (*args)[0], (*args)[1].get<std::string>());
     if (!condition) {
-        fields.Error(wrongArguments);
+        fields.Error(fields.FieldName("args") + ": " + std::string(name) + " takes " +
+                     Signature(name));
     }
     return condition;
 }

@@ -1,7 +1,11 @@
 #include "story/ContentText.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace Dialogue {
 
@@ -18,48 +22,39 @@ std::optional<std::string> ContentText::ReadFile(const std::filesystem::path& pa
     return std::move(text).str();
 }
 
-std::optional<Json> ContentText::Parse(std::string_view text, ProblemLog& log, int maxNesting) {
-    // The parser and the tree are recursive; refusing deep text keeps hostile files from
-    // exhausting the stack.
-    if (NestsDeeperThan(text, maxNesting)) {
-        log.Error("",
-                  "arrays and objects nest deeper than " + std::to_string(maxNesting) + " levels");
-        return std::nullopt;
+std::unique_ptr<JsonDocument> ContentText::Parse(std::string_view text, ProblemLog& log,
+                                                 int maxNesting) {
+    auto document = std::make_unique<JsonDocument>();
+    // A small, fixed depth keeps hostile files from costing memory; authored files nest a few
+    // levels only.
+    const size_t capacity = std::max<size_t>(text.size(), 64);
+    if (document->_parser.allocate(capacity, static_cast<size_t>(maxNesting)) !=
+        simdjson::SUCCESS) {
+        log.Error("", "the file is too large to read");
+        return nullptr;
     }
-    try {
-        return Json::parse(text);
-    } catch (const Json::exception& error) {
-        log.Error("", std::string("not valid JSON: ") + error.what());
-        return std::nullopt;
+    const simdjson::padded_string padded(text);
+    const simdjson::error_code code = document->_parser.parse(padded).get(document->_root);
+    if (code == simdjson::DEPTH_ERROR) {
+        log.Error("", fmt::format("arrays and objects nest deeper than {} levels", maxNesting));
+        return nullptr;
     }
+    if (code != simdjson::SUCCESS) {
+        log.Error("", fmt::format("not valid JSON: {}", SyntaxError(text, code)));
+        return nullptr;
+    }
+    return document;
 }
 
-bool ContentText::NestsDeeperThan(std::string_view text, int maxNesting) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxNesting) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+std::string ContentText::SyntaxError(std::string_view text, simdjson::error_code code) {
+    // Only reached for broken files, whose nesting simdjson has already found shallow enough.
+    try {
+        const auto parsed = nlohmann::json::parse(text);
+        (void)parsed;
+    } catch (const nlohmann::json::exception& error) {
+        return error.what();
     }
-    return false;
+    return simdjson::error_message(code);
 }
 
 }  // namespace Dialogue

@@ -24,7 +24,7 @@ bool DialogueGraph::Init(std::string_view id) {
     if (start == nullptr) {
         _state = nullptr;
         Dbg::Log("[DialogueGraph] :: Init :: Build \"" + _name +
-                     "\" has no start node: every node has a connected input",
+                     "\" has no start node (a node whose inputs are all unconnected)",
                  Dbg::Red);
         return false;
     }

@@ -5,106 +5,101 @@
 
 namespace Dialogue {
 
-FieldReader::FieldReader(const Json& object, ProblemLog& log, std::string nodeId, std::string path)
+FieldReader::FieldReader(JsonObject object, ProblemLog& log, std::string nodeId, std::string path)
     : _object(object), _log(log), _nodeId(std::move(nodeId)), _path(std::move(path)) {}
 
-const Json* FieldReader::Raw(std::string_view key) {
-    _known.emplace_back(key);
-    const auto it = _object.find(std::string(key));
-    if (it == _object.end() || it->is_null()) {
-        return nullptr;
+std::optional<JsonValue> FieldReader::Raw(std::string_view key) {
+    _known.push_back(key);
+    JsonValue value;
+    if (_object.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) {
+        return std::nullopt;
     }
-    return &*it;
+    return value;
 }
 
 std::string FieldReader::String(std::string_view key) {
-    const Json* value = Raw(key);
-    if (value == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return {};
     }
-    if (!value->is_string()) {
+    std::string_view text;
+    if (value->get_string().get(text) != simdjson::SUCCESS) {
         Error(FieldName(key) + " must be a string");
         return {};
     }
-    return value->get<std::string>();
+    return std::string(text);
 }
 
 int32_t FieldReader::Int(std::string_view key) {
-    const Json* value = Raw(key);
-    if (value == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return 0;
     }
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<uint64_t>();
-        if (number <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-            return static_cast<int32_t>(number);
-        }
-    } else if (value->is_number_integer()) {
-        const auto number = value->get<int64_t>();
-        if (number >= std::numeric_limits<int32_t>::min() &&
-            number <= std::numeric_limits<int32_t>::max()) {
-            return static_cast<int32_t>(number);
-        }
+    int64_t number = 0;
+    if (value->is_int64() && value->get_int64().get(number) == simdjson::SUCCESS &&
+        number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max()) {
+        return static_cast<int32_t>(number);
     }
     Error(FieldName(key) + " must be a 32-bit integer");
     return 0;
 }
 
 float FieldReader::Float(std::string_view key) {
-    const Json* value = Raw(key);
-    if (value == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return 0.0f;
     }
-    if (value->is_number()) {
-        const auto number = value->get<double>();
-        if (std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max()) {
-            return static_cast<float>(number);
-        }
+    if (const std::optional<float> number = AsFloat(*value)) {
+        return *number;
     }
     Error(FieldName(key) + " must be a number within the float range");
     return 0.0f;
 }
 
 bool FieldReader::Bool(std::string_view key) {
-    const Json* value = Raw(key);
-    if (value == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return false;
     }
-    if (!value->is_boolean()) {
+    bool flag = false;
+    if (value->get_bool().get(flag) != simdjson::SUCCESS) {
         Error(FieldName(key) + " must be true or false");
         return false;
     }
-    return value->get<bool>();
+    return flag;
 }
 
 std::vector<std::string> FieldReader::Strings(std::string_view key) {
     std::vector<std::string> items;
-    const Json* list = Raw(key);
-    if (list == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return items;
     }
-    if (!list->is_array()) {
+    JsonArray list;
+    if (value->get_array().get(list) != simdjson::SUCCESS) {
         Error(FieldName(key) + " must be a list of strings");
         return items;
     }
-    for (const Json& element : *list) {
-        if (!element.is_string()) {
+    for (const JsonValue element : list) {
+        std::string_view text;
+        if (element.get_string().get(text) != simdjson::SUCCESS) {
             Error(FieldName(key) + " must be a list of strings");
             return {};
         }
-        items.push_back(element.get<std::string>());
+        items.emplace_back(text);
     }
     return items;
 }
 
 void FieldReader::ReportUnknownFields() {
-    for (const auto& [key, value] : _object.items()) {
+    for (const auto field : _object) {
         bool known = false;
-        for (const std::string& name : _known) {
-            known = known || name == key;
+        for (const std::string_view name : _known) {
+            known = known || name == field.key;
         }
         if (!known) {
-            _log.Warning(_nodeId, "unknown field " + FieldName(key) + " is ignored");
+            _log.Warning(_nodeId, "unknown field " + FieldName(field.key) + " is ignored");
         }
     }
 }
@@ -114,14 +109,45 @@ void FieldReader::Error(std::string message) {
 }
 
 std::string FieldReader::FieldName(std::string_view key) const {
-    return _path + std::string(key);
+    std::string name = _path;
+    name += key;
+    return name;
 }
 
-std::string FieldReader::Names(std::span<const std::string_view> names) {
+std::optional<float> FieldReader::AsFloat(JsonValue value) {
+    double number = 0.0;
+    if (!value.is_number() || value.get_double().get(number) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<float>(number);
+}
+
+std::string FieldReader::Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+std::string FieldReader::QuotedNames(std::span<const std::string_view> names,
+                                     std::string_view last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        text += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
-        text += "\"" + std::string(names[i]) + "\"";
+        if (i > 0) {
+            if (i + 1 == names.size()) {
+                text += ' ';
+                text += last;
+                text += ' ';
+            } else {
+                text += ", ";
+            }
+        }
+        text += Quoted(names[i]);
     }
     return text;
 }

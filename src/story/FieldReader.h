@@ -12,21 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "story/ContentProblem.h"
+#include "story/ContentText.h"
 
 namespace Dialogue {
-
-using Json = nlohmann::ordered_json;
 
 class FieldReader {
 public:
     // `path` prefixes field names in messages ("" for a node, "answers[1]." for a record in it).
-    FieldReader(const Json& object, ProblemLog& log, std::string nodeId, std::string path = {});
+    // The object's document must outlive the reader.
+    FieldReader(JsonObject object, ProblemLog& log, std::string nodeId, std::string path = {});
 
-    // The field's JSON value, or nullptr when it is missing or null. Marks the field as known.
-    const Json* Raw(std::string_view key);
+    // The field's JSON value, or none when it is missing or null. Marks the field as known;
+    // `key` must outlive the reader (field names are literals).
+    std::optional<JsonValue> Raw(std::string_view key);
 
     std::string String(std::string_view key);
     int32_t Int(std::string_view key);
@@ -52,17 +51,24 @@ public:
     const std::string& NodeId() const { return _nodeId; }
     ProblemLog& Log() { return _log; }
 
+    // A number that fits a 32-bit float, as authored numbers must.
+    static std::optional<float> AsFloat(JsonValue value);
+    // `text` in double quotes, as messages show names.
+    static std::string Quoted(std::string_view text);
+    // `names` quoted and joined, the last two by `last`: "a", "b" or "c".
+    static std::string QuotedNames(std::span<const std::string_view> names,
+                                   std::string_view last = "or");
+
 private:
-    static std::string Names(std::span<const std::string_view> names);
     template <typename E>
     static std::vector<std::string_view> Keys(
         std::span<const std::pair<std::string_view, E>> names);
 
-    const Json& _object;
+    JsonObject _object;
     ProblemLog& _log;
     std::string _nodeId;
     std::string _path;
-    std::vector<std::string> _known;
+    std::vector<std::string_view> _known;
 };
 
 template <typename E>
@@ -78,45 +84,47 @@ std::vector<std::string_view> FieldReader::Keys(
 template <typename E>
 E FieldReader::Enum(std::string_view key, std::span<const std::pair<std::string_view, E>> names,
                     E fallback) {
-    const Json* value = Raw(key);
-    if (value == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return fallback;
     }
-    if (value->is_string()) {
-        const std::string& text = value->get_ref<const std::string&>();
+    std::string_view text;
+    if (value->get_string().get(text) == simdjson::SUCCESS) {
         for (const auto& [name, result] : names) {
             if (name == text) {
                 return result;
             }
         }
     }
-    Error(FieldName(key) + " must be one of " + Names(Keys(names)));
+    Error(FieldName(key) + " must be one of " + QuotedNames(Keys<E>(names)));
     return fallback;
 }
 
 template <typename T, typename ReadOne>
 std::vector<T> FieldReader::Objects(std::string_view key, ReadOne readOne) {
     std::vector<T> items;
-    const Json* list = Raw(key);
-    if (list == nullptr) {
+    const std::optional<JsonValue> value = Raw(key);
+    if (!value) {
         return items;
     }
-    if (!list->is_array()) {
+    JsonArray list;
+    if (value->get_array().get(list) != simdjson::SUCCESS) {
         Error(FieldName(key) + " must be a list");
         return items;
     }
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const std::string itemName = FieldName(key) + "[" + std::to_string(i) + "]";
-        const Json& element = (*list)[i];
-        if (!element.is_object()) {
+    std::size_t index = 0;
+    for (const JsonValue element : list) {
+        const std::string itemName = FieldName(key) + "[" + std::to_string(index++) + "]";
+        JsonObject object;
+        if (element.get_object().get(object) != simdjson::SUCCESS) {
             Error(itemName + " must be an object");
             continue;
         }
-        FieldReader item(element, _log, _nodeId, itemName + ".");
-        std::optional<T> value = readOne(item);
+        FieldReader item(object, _log, _nodeId, itemName + ".");
+        std::optional<T> read = readOne(item);
         item.ReportUnknownFields();
-        if (value) {
-            items.push_back(std::move(*value));
+        if (read) {
+            items.push_back(std::move(*read));
         }
     }
     return items;

@@ -9,15 +9,12 @@
 #include "story/BuildLoader.h"
 #include "story/ConnectorNode.h"
 #include "story/DialogueNode.h"
+#include "story/FieldReader.h"
 #include "story/NoteNode.h"
 
 namespace Dialogue {
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 struct LoadedBuild {
     const BuildSource* source;
@@ -61,14 +58,15 @@ void WarnUnreachable(const DialogueGraph& graph, ProblemLog& log) {
 void WarnPorts(const BaseNode& node, ProblemLog& log) {
     for (const Port* port : node.Outputs()) {
         if (port->ConnectionCount() > 1) {
-            log.Warning(node.id, "port " + Quoted(port->Name()) + " has " +
+            log.Warning(node.id, "port " + FieldReader::Quoted(port->Name()) + " has " +
                                      std::to_string(port->ConnectionCount()) +
                                      " connections; only the first is followed");
         }
         for (const Port* far : port->Connections()) {
             if (far->Node().As<NoteNode>() != nullptr) {
-                log.Warning(node.id, "port " + Quoted(port->Name()) + " leads into NoteNode " +
-                                         Quoted(far->Node().id) +
+                log.Warning(node.id, "port " + FieldReader::Quoted(port->Name()) +
+                                         " leads into NoteNode " +
+                                         FieldReader::Quoted(far->Node().id) +
                                          ", which does nothing when played");
             }
         }
@@ -80,7 +78,10 @@ void WarnUnansweredLine(const DialogueNode& line, ProblemLog& log) {
     for (std::size_t i = 0; i < line.answers.size(); ++i) {
         const Port* port = line.AnswerPort(i);
         if (port != nullptr && !port->IsConnected()) {
-            unconnected += (unconnected.empty() ? "" : ", ") + Quoted(port->Name());
+            if (!unconnected.empty()) {
+                unconnected += ", ";
+            }
+            unconnected += FieldReader::Quoted(port->Name());
         }
     }
     if (!unconnected.empty()) {
@@ -95,8 +96,8 @@ void WarnConnector(const ConnectorNode& connector, const BuildSource& source,
         return;
     }
     if (!builds.contains({source.episode, connector.NextBuildNode})) {
-        log.Warning(connector.id, "NextBuildNode " + Quoted(connector.NextBuildNode) +
-                                      " is not a build of " + Quoted(source.episode));
+        log.Warning(connector.id, "NextBuildNode " + FieldReader::Quoted(connector.NextBuildNode) +
+                                      " is not a build of " + FieldReader::Quoted(source.episode));
     }
 }
 

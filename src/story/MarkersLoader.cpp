@@ -8,14 +8,15 @@ namespace Dialogue {
 AssetLoadResult<Markers> MarkersLoader::Load(std::string_view text, const std::string& file) {
     constexpr int kMaxNesting = 16;
     ProblemLog log(file);
-    std::optional<Json> document = ContentText::Parse(text, log, kMaxNesting);
-    if (document && !document->is_object()) {
+    const auto document = ContentText::Parse(text, log, kMaxNesting);
+    JsonObject object;
+    if (document && document->Root().get_object().get(object) != simdjson::SUCCESS) {
         log.Error("", "a markers file must hold an object");
     }
     if (log.HasErrors()) {
         return {std::nullopt, log.TakeProblems()};
     }
-    FieldReader fields(*document, log, "");
+    FieldReader fields(object, log, "");
     Markers markers;
     markers.MarkersList = fields.Strings("MarkersList");
     markers.FloatList = fields.Strings("FloatList");

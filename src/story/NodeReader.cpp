@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "story/Branch.h"
 #include "story/ComparsionNode.h"
 #include "story/ConditionReader.h"
@@ -29,7 +31,7 @@ std::shared_ptr<const CharacterInfo> ReadCharacter(FieldReader& fields,
     }
     const auto it = characters.find(name);
     if (it == characters.end()) {
-        fields.Error("character \"" + name + "\" is not a known character");
+        fields.Error(fmt::format("character \"{}\" is not a known character", name));
         return nullptr;
     }
     return it->second;

@@ -155,7 +155,7 @@ TEST(BuildLoader, EachKindOfProblemIsReportedWithItsFileNodeAndCause) {
         {"unknown_target.json", "n1", "port \"output\" connects to unknown node \"n9\""},
         {"unknown_port.json", "n1",
          "DialogueNode has no output port \"answers 2\" (its output ports: \"output\", "
-         "\"answers 0\", \"answers 1\")"},
+         "\"answers 0\" and \"answers 1\")"},
         {"duplicate_ids.json", "n1", "duplicate node id: node #2 has the same id as node #0"},
         {"no_start.json", "", "no start node"},
         {"unknown_character.json", "n1", "character \"zed\" is not a known character"},
