@@ -47,6 +47,9 @@ void ObjectsPool::Store(Engine::GameObject* object) {
     if (object == nullptr || object->destroyed() || IsCleared()) {
         return;
     }
+    if (object == poolObjectHolder.Get()) {
+        return;  // it cannot be put under itself
+    }
     ObjectQueue& queue = (*pool)[object->name];
     object->SetParent(EnsureHolder());
     object->SetActive(false);
