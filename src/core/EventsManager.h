@@ -22,6 +22,7 @@
 // slot is called in the same raise only if that slot lies after the one now running.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -137,7 +138,7 @@ public:
         }
         auto& slots = ListFor<T>().slots;
         for (auto& slot : slots) {
-            if (!slot) {
+            if (!slot || !slot.ReceiverAlive()) {  // a destroyed receiver's slot counts as empty
                 slot = callback;
                 return;
             }
@@ -198,21 +199,17 @@ public:
     // Whether T has a list (created by its first subscription).
     template <typename T>
     bool HasListFor() const {
-        return events.contains(std::type_index(typeid(T)));
+        return FindList<T>() != nullptr;
     }
 
-    // Handlers of T currently registered, counting each registration.
+    // How many slots of T hold a handler equal to `callback`.
     template <typename T>
     size_t CountOf(const EventHandler<T>& callback) const {
-        auto it = events.find(std::type_index(typeid(T)));
-        if (it == events.end()) {
+        const auto* list = FindList<T>();
+        if (list == nullptr) {
             return 0;
         }
-        size_t count = 0;
-        for (const auto& slot : static_cast<const HandlerList<T>&>(*it->second).slots) {
-            count += slot == callback ? 1 : 0;
-        }
-        return count;
+        return static_cast<size_t>(std::count(list->slots.begin(), list->slots.end(), callback));
     }
 
 private:
@@ -236,7 +233,7 @@ private:
     };
 
     template <typename T>
-    HandlerList<T>* FindList() {
+    HandlerList<T>* FindList() const {
         static_assert(std::is_base_of_v<IEventInfo, T>, "event records derive from IEventInfo");
         auto it = events.find(std::type_index(typeid(T)));
         return it == events.end() ? nullptr : static_cast<HandlerList<T>*>(it->second.get());

@@ -191,7 +191,7 @@ TEST_F(EventsManagerTest, HandlerAppendedPastTheReservedRoomIsCalledInTheSameRai
     EXPECT_EQ(Raise(), expected);
 }
 
-TEST_F(EventsManagerTest, DestroyedComponentIsSkippedAndItsSlotReused) {
+TEST_F(EventsManagerTest, DestroyedComponentIsSkippedInsteadOfCalled) {
     struct Counter : Engine::Component {
         void OnPing(Ping) { ++calls; }
         int calls = 0;
@@ -205,6 +205,16 @@ TEST_F(EventsManagerTest, DestroyedComponentIsSkippedAndItsSlotReused) {
     counter.Life().Kill();  // destroyed without unsubscribing
     EXPECT_EQ(Raise(), (Log{"B"}));
     EXPECT_EQ(counter.calls, 1);
+}
+
+TEST_F(EventsManagerTest, SlotOfADestroyedComponentIsReusedEvenBeforeARaise) {
+    struct Counter : Engine::Component {
+        void OnPing(Ping) {}
+    };
+    Counter counter;
+    Bus().Subscribe(EventHandler<Ping>::Bind<&Counter::OnPing>(counter));
+    Bus().Subscribe(b.Handler());
+    counter.Life().Kill();
 
     Bus().Subscribe(c.Handler());
     EXPECT_EQ(Raise(), (Log{"C", "B"}));
