@@ -3,10 +3,11 @@
 namespace Nrbf {
 
 void ByteWriter::I32(std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        _bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    }
+    const auto bits = static_cast<std::uint32_t>(value);
+    const std::uint8_t little[4] = {
+        static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+    _bytes.insert(_bytes.end(), little, little + 4);
 }
 
 void ByteWriter::LengthPrefix(std::uint32_t length) {

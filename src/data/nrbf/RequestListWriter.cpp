@@ -66,6 +66,8 @@ std::vector<std::uint8_t> StreamWriter::Write(const StoredRequestList& list, std
                     (request.bodyRaw ? request.bodyRaw->size() : 0);
     }
     _out.Reserve(estimate);
+    _strings.reserve(list.size());
+    _bodies.reserve(list.size());
     Header();
     List(static_cast<std::int32_t>(list.size()), version);
     ArrayHeader(capacity);
@@ -156,7 +158,7 @@ void StreamWriter::Uri(const std::optional<std::string>& uri) {
     if (!Utf8::IsValid(text)) {
         text = _sanitized.emplace_back(Utf8::Sanitized(text));
     }
-    auto [it, added] = _strings.emplace(text, _nextId);
+    auto [it, added] = _strings.try_emplace(text, _nextId);
     if (!added) {
         Put(_out, RecordType::MemberReference);
         _out.I32(it->second);
@@ -174,7 +176,7 @@ void StreamWriter::Body(const std::optional<std::vector<std::uint8_t>>& body) {
         return;
     }
     std::string_view key(reinterpret_cast<const char*>(body->data()), body->size());
-    auto [it, added] = _bodies.emplace(key, _nextId);
+    auto [it, added] = _bodies.try_emplace(key, _nextId);
     if (added) {
         _pendingBodies.emplace_back(_nextId++, &*body);
     }
