@@ -1,0 +1,91 @@
+#include "server/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "server/DocumentSchema.h"
+
+namespace EncoreServer {
+
+namespace {
+
+constexpr int SettingsDepthLimit = 32;
+
+bool ReadHours(const Json& json, const char* name, std::chrono::seconds& out, std::string& error) {
+    if (!json.contains(name)) {
+        return true;
+    }
+    const Json& v = json[name];
+    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 24.0 * 365) {
+        error = std::string("\"") + name + "\" must be a number of hours";
+        return false;
+    }
+    out = std::chrono::seconds(static_cast<long long>(v.get<double>() * 3600.0));
+    return true;
+}
+
+}  // namespace
+
+Settings::Loaded Settings::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {{}, "cannot read settings file \"" + path + "\""};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ParsedJson parsed = JsonText::Parse(text.str(), SettingsDepthLimit);
+    if (!parsed.error.empty()) {
+        return {{}, "settings file \"" + path + "\": " + parsed.error};
+    }
+    Loaded loaded = FromJson(parsed.value);
+    if (!loaded.error.empty()) {
+        loaded.error = "settings file \"" + path + "\": " + loaded.error;
+    }
+    return loaded;
+}
+
+Settings::Loaded Settings::FromJson(const Json& json) {
+    Loaded loaded;
+    Settings& s = loaded.settings;
+    if (!json.is_object()) {
+        loaded.error = "settings must be a JSON object";
+        return loaded;
+    }
+    for (const auto& [key, value] : json.items()) {
+        if (key != "new_document" && key != "ticket_refill_below" && key != "ticket_refill_hours" &&
+            key != "free_gem_hours" && key != "remote_config") {
+            loaded.error = "unknown setting \"" + key + "\"";
+            return loaded;
+        }
+    }
+    if (json.contains("new_document")) {
+        s.newDocument = json["new_document"];
+        loaded.error = DocumentSchema::Validate(Shape::Document, s.newDocument, "");
+        if (!loaded.error.empty()) {
+            loaded.error = "\"new_document\": " + loaded.error;
+            return loaded;
+        }
+    }
+    if (json.contains("ticket_refill_below")) {
+        const Json& v = json["ticket_refill_below"];
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000000) {
+            loaded.error = "\"ticket_refill_below\" must be a small whole number";
+            return loaded;
+        }
+        s.refill.ticketLevel = v.get<int>();
+    }
+    if (!ReadHours(json, "ticket_refill_hours", s.refill.ticketInterval, loaded.error) ||
+        !ReadHours(json, "free_gem_hours", s.refill.freeGemDelay, loaded.error)) {
+        return loaded;
+    }
+    if (json.contains("remote_config")) {
+        if (!json["remote_config"].is_object()) {
+            loaded.error = "\"remote_config\" must be an object";
+            return loaded;
+        }
+        s.remoteConfig = json["remote_config"];
+    }
+    return loaded;
+}
+
+}  // namespace EncoreServer

@@ -1,0 +1,385 @@
+#include "server/SqliteDocumentStore.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace EncoreServer {
+
+namespace {
+
+// A new database gets pages large enough that most episode pieces fit without overflow pages.
+constexpr const char* SetupSql =
+    "PRAGMA page_size=8192;"
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE IF NOT EXISTS piece ("
+    " doc TEXT NOT NULL, season TEXT NOT NULL, episode TEXT NOT NULL,"
+    " pos INTEGER NOT NULL, body TEXT NOT NULL,"
+    " PRIMARY KEY (doc, season, episode)) WITHOUT ROWID;";
+
+constexpr const char* ReaderSql = "PRAGMA mmap_size=1073741824;";
+
+constexpr const char* ExistsSql = "SELECT 1 FROM piece WHERE doc=?1 AND season='' AND episode=''";
+constexpr const char* ReadPieceSql =
+    "SELECT body FROM piece WHERE doc=?1 AND season=?2 AND episode=?3";
+constexpr const char* ReadDocumentSql = "SELECT season, episode, pos, body FROM piece WHERE doc=?1";
+constexpr const char* MaxPositionSql = "SELECT coalesce(max(pos), 0) FROM piece";
+constexpr const char* EraseDocumentSql = "DELETE FROM piece WHERE doc=?1";
+constexpr const char* EraseSeasonsSql = "DELETE FROM piece WHERE doc=?1 AND season<>''";
+constexpr const char* EraseSeasonSql = "DELETE FROM piece WHERE doc=?1 AND season=?2";
+constexpr const char* EraseEpisodesSql =
+    "DELETE FROM piece WHERE doc=?1 AND season=?2 AND episode<>''";
+constexpr const char* PutSql =
+    "INSERT INTO piece (doc, season, episode, pos, body) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (doc, season, episode) DO UPDATE SET body=excluded.body";
+
+// Checkpoint once this many pages have gone into the WAL since the last one.
+constexpr int CheckpointPages = 4000;
+
+struct Row {
+    Piece piece;
+    sqlite3_int64 pos;
+};
+
+// Root first, then seasons by position, each followed by its episodes by position.
+void SortForAssembly(std::vector<Row>& rows) {
+    std::unordered_map<std::string, sqlite3_int64> seasonPos;
+    for (const Row& r : rows) {
+        if (r.piece.key.IsSeason()) {
+            seasonPos[r.piece.key.season] = r.pos;
+        }
+    }
+    auto rank = [&](const Row& r) {
+        if (r.piece.key.IsRoot()) {
+            return std::pair{std::numeric_limits<sqlite3_int64>::min(), sqlite3_int64(0)};
+        }
+        auto it = seasonPos.find(r.piece.key.season);
+        const auto s =
+            it == seasonPos.end() ? std::numeric_limits<sqlite3_int64>::max() : it->second;
+        return std::pair{s, r.piece.key.episode.empty() ? sqlite3_int64(-1) : r.pos};
+    };
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const auto ra = rank(a), rb = rank(b);
+        return ra != rb ? ra < rb : a.piece.key < b.piece.key;
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string& path,
+                                                               Durability durability,
+                                                               std::string& error) {
+    auto writer = SqliteConnection::Open(path, error);
+    if (!writer) {
+        return nullptr;
+    }
+    error = writer->Exec(SetupSql);
+    if (error.empty()) {
+        // Checkpoints run on their own thread so commits never wait for one.
+        error = writer->Exec(durability == Durability::Full
+                                 ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0;"
+                                 : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;");
+    }
+    if (!error.empty()) {
+        error = "cannot prepare database \"" + path + "\": " + error;
+        return nullptr;
+    }
+    auto store =
+        std::unique_ptr<SqliteDocumentStore>(new SqliteDocumentStore(path, std::move(writer)));
+    sqlite3_stmt* max = store->_writer->Prepare(MaxPositionSql, error);
+    if (!max) {
+        return nullptr;
+    }
+    {
+        SqliteStatement q(max);
+        if (q.Step() == SQLITE_ROW) {
+            store->_nextPosition = q.Int(0) + 1;
+        }
+    }
+    sqlite3_wal_hook(store->_writer->Handle(), &SqliteDocumentStore::OnWalCommit, store.get());
+    store->_writerThread = std::thread([s = store.get()] { s->WriterLoop(); });
+    store->_checkpointThread = std::thread([s = store.get()] { s->CheckpointLoop(); });
+    return store;
+}
+
+SqliteDocumentStore::SqliteDocumentStore(std::string path, std::unique_ptr<SqliteConnection> writer)
+    : _path(std::move(path)), _writer(std::move(writer)) {}
+
+SqliteDocumentStore::~SqliteDocumentStore() {
+    {
+        std::lock_guard lock(_queueMutex);
+        _stopping = true;
+    }
+    _queueCv.notify_all();
+    if (_writerThread.joinable()) {
+        _writerThread.join();
+    }
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointStopping = true;
+    }
+    _checkpointCv.notify_all();
+    if (_checkpointThread.joinable()) {
+        _checkpointThread.join();
+    }
+}
+
+void SqliteDocumentStore::ReaderReturn::operator()(SqliteConnection* c) const {
+    std::lock_guard lock(store->_readersMutex);
+    store->_readers.emplace_back(c);
+}
+
+SqliteDocumentStore::Reader SqliteDocumentStore::AcquireReader(std::string& error) {
+    {
+        std::lock_guard lock(_readersMutex);
+        if (!_readers.empty()) {
+            Reader r(_readers.back().release(), ReaderReturn{this});
+            _readers.pop_back();
+            return r;
+        }
+    }
+    auto c = SqliteConnection::Open(_path, error);
+    if (c) {
+        c->Exec(ReaderSql);
+    }
+    return Reader(c.release(), ReaderReturn{this});
+}
+
+StoreResult<bool> SqliteDocumentStore::Exists(std::string_view id) {
+    StoreResult<bool> result;
+    Reader reader = AcquireReader(result.error);
+    sqlite3_stmt* stmt = reader ? reader->Prepare(ExistsSql, result.error) : nullptr;
+    if (!stmt) {
+        return result;
+    }
+    SqliteStatement q(stmt);
+    q.Bind(1, id);
+    const int rc = q.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        result.error = reader->LastError();
+    }
+    result.value = rc == SQLITE_ROW;
+    return result;
+}
+
+StoreResult<DocumentStore::Found> SqliteDocumentStore::ReadPiece(std::string_view id,
+                                                                 const PieceKey& key) {
+    StoreResult<Found> result;
+    Reader reader = AcquireReader(result.error);
+    sqlite3_stmt* stmt = reader ? reader->Prepare(ReadPieceSql, result.error) : nullptr;
+    if (!stmt) {
+        return result;
+    }
+    SqliteStatement q(stmt);
+    q.Bind(1, id);
+    q.Bind(2, key.season);
+    q.Bind(3, key.episode);
+    const int rc = q.Step();
+    if (rc == SQLITE_ROW) {
+        result.value = {true, std::string(q.Text(0))};
+    } else if (rc != SQLITE_DONE) {
+        result.error = reader->LastError();
+    }
+    return result;
+}
+
+StoreResult<std::vector<Piece>> SqliteDocumentStore::ReadDocument(std::string_view id) {
+    StoreResult<std::vector<Piece>> result;
+    Reader reader = AcquireReader(result.error);
+    sqlite3_stmt* stmt = reader ? reader->Prepare(ReadDocumentSql, result.error) : nullptr;
+    if (!stmt) {
+        return result;
+    }
+    std::vector<Row> rows;
+    {
+        SqliteStatement q(stmt);
+        q.Bind(1, id);
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            rows.push_back(
+                {{{std::string(q.Text(0)), std::string(q.Text(1))}, std::string(q.Text(3))},
+                 q.Int(2)});
+        }
+        if (rc != SQLITE_DONE) {
+            result.error = reader->LastError();
+            return result;
+        }
+    }
+    SortForAssembly(rows);
+    result.value.reserve(rows.size());
+    for (Row& r : rows) {
+        result.value.push_back(std::move(r.piece));
+    }
+    return result;
+}
+
+WriteOutcome SqliteDocumentStore::Write(const DocumentWrite& write, std::string& error) {
+    Pending pending{&write, {}};
+    auto future = pending.done.get_future();
+    {
+        std::lock_guard lock(_queueMutex);
+        if (_stopping) {
+            error = "store is closing";
+            return WriteOutcome::Failed;
+        }
+        _queue.push_back(&pending);
+    }
+    _queueCv.notify_one();
+    auto [outcome, message] = future.get();
+    error = std::move(message);
+    return outcome;
+}
+
+void SqliteDocumentStore::WriterLoop() {
+    std::vector<Pending*> group;
+    for (;;) {
+        {
+            std::unique_lock lock(_queueMutex);
+            _queueCv.wait(lock, [&] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) {
+                return;  // stopping, and every accepted write has been answered
+            }
+            group.assign(_queue.begin(), _queue.end());
+            _queue.clear();
+        }
+        CommitGroup(group);
+    }
+}
+
+void SqliteDocumentStore::CommitGroup(std::vector<Pending*>& group) {
+    std::vector<std::pair<WriteOutcome, std::string>> results(group.size());
+    std::string error = _writer->Exec("BEGIN IMMEDIATE");
+    for (size_t i = 0; error.empty() && i < group.size(); ++i) {
+        _writer->Exec("SAVEPOINT one");
+        WriteOutcome outcome = WriteOutcome::Written;
+        std::string failure = ApplyOne(*group[i]->write, outcome);
+        if (!failure.empty() || outcome != WriteOutcome::Written) {
+            _writer->Exec("ROLLBACK TO one");
+        }
+        _writer->Exec("RELEASE one");
+        results[i] = {failure.empty() ? outcome : WriteOutcome::Failed, failure};
+        if (sqlite3_get_autocommit(_writer->Handle())) {
+            // A serious error (disk full, I/O) ended the whole transaction: nothing of this
+            // group is stored, and the remaining writes must not run outside a transaction.
+            error = failure.empty() ? "transaction ended early" : failure;
+        }
+    }
+    if (error.empty()) {
+        error = _writer->Exec("COMMIT");
+    }
+    if (!error.empty()) {
+        _writer->Exec("ROLLBACK");
+        for (auto& r : results) {
+            r = {WriteOutcome::Failed, "database write failed: " + error};
+        }
+    }
+    for (size_t i = 0; i < group.size(); ++i) {
+        group[i]->done.set_value(std::move(results[i]));
+    }
+}
+
+std::string SqliteDocumentStore::ApplyOne(const DocumentWrite& write, WriteOutcome& outcome) {
+    std::string error;
+    if (write.precondition != Precondition::None) {
+        sqlite3_stmt* stmt = _writer->Prepare(ExistsSql, error);
+        if (!stmt) {
+            return error;
+        }
+        SqliteStatement q(stmt);
+        q.Bind(1, write.id);
+        const bool exists = q.Step() == SQLITE_ROW;
+        if (exists != (write.precondition == Precondition::MustExist)) {
+            outcome = WriteOutcome::PreconditionFailed;
+            return {};
+        }
+    }
+    for (const PieceErase& erase : write.erases) {
+        if (error = ApplyErase(write.id, erase); !error.empty()) {
+            return error;
+        }
+    }
+    for (const Piece& piece : write.puts) {
+        if (error = ApplyPut(write.id, piece); !error.empty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
+std::string SqliteDocumentStore::ApplyErase(const std::string& id, const PieceErase& erase) {
+    const char* sql = EraseDocumentSql;
+    switch (erase.scope) {
+        case PieceErase::Scope::Document:
+            sql = EraseDocumentSql;
+            break;
+        case PieceErase::Scope::AllSeasons:
+            sql = EraseSeasonsSql;
+            break;
+        case PieceErase::Scope::Season:
+            sql = EraseSeasonSql;
+            break;
+        case PieceErase::Scope::EpisodesOf:
+            sql = EraseEpisodesSql;
+            break;
+    }
+    std::string error;
+    sqlite3_stmt* stmt = _writer->Prepare(sql, error);
+    if (!stmt) {
+        return error;
+    }
+    SqliteStatement q(stmt);
+    q.Bind(1, id);
+    if (sqlite3_bind_parameter_count(stmt) >= 2) {
+        q.Bind(2, erase.season);
+    }
+    return q.Step() == SQLITE_DONE ? std::string() : _writer->LastError();
+}
+
+std::string SqliteDocumentStore::ApplyPut(const std::string& id, const Piece& piece) {
+    std::string error;
+    sqlite3_stmt* stmt = _writer->Prepare(PutSql, error);
+    if (!stmt) {
+        return error;
+    }
+    SqliteStatement q(stmt);
+    q.Bind(1, id);
+    q.Bind(2, piece.key.season);
+    q.Bind(3, piece.key.episode);
+    q.Bind(4, _nextPosition++);
+    q.Bind(5, piece.body);
+    return q.Step() == SQLITE_DONE ? std::string() : _writer->LastError();
+}
+
+int SqliteDocumentStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<SqliteDocumentStore*>(self);
+    if (pages >= CheckpointPages) {
+        {
+            std::lock_guard lock(store->_checkpointMutex);
+            store->_checkpointDue = true;
+        }
+        store->_checkpointCv.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteDocumentStore::CheckpointLoop() {
+    std::string error;
+    auto connection = SqliteConnection::Open(_path, error);
+    for (;;) {
+        std::unique_lock lock(_checkpointMutex);
+        _checkpointCv.wait(lock, [&] { return _checkpointStopping || _checkpointDue; });
+        if (_checkpointStopping) {
+            return;
+        }
+        _checkpointDue = false;
+        lock.unlock();
+        if (connection) {
+            // Passive: copies what it can without ever blocking the writer or the readers.
+            sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
+        }
+    }
+}
+
+}  // namespace EncoreServer
