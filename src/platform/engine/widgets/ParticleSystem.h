@@ -20,9 +20,11 @@ public:
     void Stop();
     // Stop then Play: how effects replay on every tap.
     void Restart();
+    // Removes the particles on screen (emitted() reads 0); a playing system goes on emitting.
+    void Clear() { _emitted = 0; }
     bool isPlaying() const { return _playing; }
     float time() const { return _time; }
-    // Particles emitted since the last (re)start, loops included.
+    // Particles emitted since the last (re)start or Clear, loops included.
     int emitted() const { return _emitted; }
 
 protected:

@@ -67,6 +67,11 @@ TEST_F(MediaTest, AParticleSystemEmitsEvenlyOverItsDurationAndStopsUnlessItLoops
     engine.RunFor(2.55, 0.05f);
     EXPECT_TRUE(particles.isPlaying());
     EXPECT_EQ(particles.emitted(), 25);
+
+    particles.Clear();
+    engine.RunFor(0.2, 0.05f);
+    EXPECT_TRUE(particles.isPlaying());
+    EXPECT_EQ(particles.emitted(), 2);
 }
 
 }  // namespace
