@@ -108,7 +108,7 @@ struct MalformedCase {
     const char* reason;  // part of the error text
 };
 
-void ElementHeader(Nrbf::ByteWriter& out, std::int32_t id) {
+void ElementHeader(Nrbf::ByteWriter& out, std::int32_t id, std::int32_t library = 2) {
     out.U8(0x05);
     out.I32(id);
     out.String("QueueElementRequest");
@@ -118,7 +118,7 @@ void ElementHeader(Nrbf::ByteWriter& out, std::int32_t id) {
     out.U8(0x01);
     out.U8(0x07);
     out.U8(0x02);
-    out.I32(2);
+    out.I32(library);
 }
 
 std::vector<MalformedCase> MalformedCases() {
@@ -242,6 +242,30 @@ TEST(RequestListReader, MalformedStreamsAreRejectedWithTheirReason) {
         EXPECT_NE(result.error.find(test.reason), std::string::npos)
             << test.name << ": " << result.error;
     }
+}
+
+// Legal layouts BinaryFormatter's own reader accepts though the golden files do not use them: a
+// library announced right before the record that needs it, and a byte array written inline.
+TEST(RequestListReader, AcceptsALibraryInsideTheArrayAndAnInlineBody) {
+    auto bytes = HandMadeList(1, 1, [](Nrbf::ByteWriter& out) {
+        out.U8(0x0C);
+        out.I32(9);
+        out.String("Other, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+        ElementHeader(out, -4, 9);
+        out.U8(0x06);
+        out.I32(5);
+        out.String("https://a.example/u");
+        out.U8(0x0F);
+        out.I32(6);
+        out.I32(2);
+        out.U8(0x02);
+        out.Bytes(std::vector<std::uint8_t>{'{', '}'});
+    });
+    auto result = RequestListReader::Read(bytes);
+    ASSERT_TRUE(result.elements.has_value()) << result.error;
+    ASSERT_EQ(result.elements->size(), 1u);
+    EXPECT_EQ((*result.elements)[0],
+              (Nrbf::StoredRequest{"https://a.example/u", std::vector<std::uint8_t>{'{', '}'}}));
 }
 
 TEST(RequestListReader, ManyItemsSharingOneLargeBodyAreRejectedInsteadOfCopiedWithoutBound) {
