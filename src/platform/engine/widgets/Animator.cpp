@@ -86,7 +86,8 @@ void Animator::Update(float deltaSeconds) {
     if (!_controller) {
         return;
     }
-    if (currentState() == nullptr) {
+    const bool entering = currentState() == nullptr;
+    if (entering) {
         const int index = _controller->DefaultIndex();
         if (index < 0) {
             return;
@@ -98,6 +99,9 @@ void Animator::Update(float deltaSeconds) {
         return;  // a hook replaced the controller
     }
     _time += deltaSeconds * speed * state->speed;
+    if (entering) {
+        return;  // triggers set by the entry hooks are seen next Update, as after any change
+    }
     auto controller = _controller;  // hooks may replace it while its transitions are walked
     if (!TakeFirst(controller->anyStateTransitions, true)) {
         TakeFirst(controller->states[_current].transitions, false);

@@ -6,8 +6,10 @@
 //   frame; one set later in the pass, by a routine (routines resume after the pass) or between
 //   frames (a tap) is seen in the next. A disabled or inactive animator is frozen and keeps its
 //   state.
-// - The first Update enters the default state (enter hooks run), then goes on as below.
-// - Every Update advances the current state's time by dt x speed x the state's speed, then takes
+// - The first Update enters the default state (enter hooks run) and advances it by dt; transitions
+//   are tried from the next Update on.
+// - Every later Update advances the current state's time by dt x speed x the state's speed, then
+// takes
 //   at most one transition: the first, in order, of the any-state transitions and then the state's
 //   own, whose conditions all hold and whose exit time (if it has one) is reached.
 // - Taking a transition consumes the triggers its conditions name, runs the exit hooks of the old

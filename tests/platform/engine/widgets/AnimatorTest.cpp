@@ -113,11 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimatorExitTimeTest,
                                            ExitTimeCase{2.0f, 0.5f, 0.98, 1.02},
                                            ExitTimeCase{1.0f, 2.0f, 1.98, 2.02}));
 
-TEST_F(AnimatorTest, AZeroLengthStateIsLeftInTheUpdateThatEntersIt) {
+TEST_F(AnimatorTest, AZeroLengthStateIsLeftInTheUpdateAfterItWasEntered) {
     controller->AddState("Flash", 0.0f)
         .transitions.push_back(Engine::AnimatorTransition::AtExitTime(1.0f, "Idle"));
     controller->AddState("Idle", 1.0f);
-    MakeAnimator();
+    Engine::Animator& animator = MakeAnimator();
+    engine.Step(0.016f);
+    EXPECT_EQ(log, (Log{"hook enter Flash", "enter Flash"}));
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 1.0f);
     engine.Step(0.016f);
     EXPECT_EQ(log, (Log{"hook enter Flash", "enter Flash", "hook exit Flash", "exit Flash",
                         "hook enter Idle", "enter Idle"}));
