@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "data/NewStorage.h"
+
 namespace Dialogue {
 
 namespace {
@@ -102,7 +104,7 @@ bool Markers::Set(const std::string& value, const std::string& set_param) {
         return true;
     }
     if (const std::optional<bool> flag = ParseBool(value)) {
-        MarkersValue.Put(set_param, *flag);
+        MarkersValue.Set(set_param, *flag);
     }
     return true;
 }
@@ -116,8 +118,40 @@ float& Markers::RelationshipOrNewZero(const std::string& param) {
     if (float* value = FloatValue.Find(param)) {
         return *value;
     }
-    FloatValue.Put(param, 0.0f);
-    return *FloatValue.Find(param);
+    return FloatValue.Set(param, 0.0f);
+}
+
+void Markers::NewFromJsonData(const StoredEpisodes& episodes) {
+    for (const auto& [episode, data] : episodes) {
+        for (const auto& [name, value] : data.relationships) {
+            FloatValue.Set(name, value.Value());
+        }
+        for (const auto& [name, value] : data.markers) {
+            MarkersValue.Set(name, value.Value());
+        }
+    }
+}
+
+void Markers::NewToJson(const NewStorage& storage, const MarkersCallback& markersCallback,
+                        int seasonIndex) const {
+    FlagValues flags;
+    for (const auto& [name, value] : MarkersValue) {
+        flags.Set(name, DataValue<bool>(value));
+    }
+    RelationshipValues relationships;
+    for (const auto& [name, value] : FloatValue) {
+        relationships.Set(name, DataValue<float>(value));
+    }
+    if (const SeasonData* season = storage.FindSeason("s0")) {
+        for (const auto& [episode, data] : season->episodes) {
+            for (const auto& [name, value] : data.markers) {
+                flags.Remove(name);
+            }
+        }
+    }
+    if (markersCallback) {
+        markersCallback(std::move(flags), std::move(relationships));
+    }
 }
 
 std::optional<float> Markers::ParseNumber(std::string_view text) {

@@ -4,14 +4,27 @@
 // they were recorded.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "story/NamedValues.h"
+#include "data/DataValue.h"
+#include "data/DataValueDict.h"
+#include "data/EpisodeData.h"
+#include "data/OrderedMap.h"
+
+class NewStorage;
 
 namespace Dialogue {
+
+// A season's stored markers: episode key ("episode 3") to what was recorded in that episode.
+using StoredEpisodes = DataValueDict<std::string, EpisodeData>;
+using FlagValues = OrderedMap<std::string, DataValue<bool>>;
+using RelationshipValues = OrderedMap<std::string, DataValue<float>>;
+// Receives the values to store for the current episode.
+using MarkersCallback = std::function<void(FlagValues flags, RelationshipValues relationships)>;
 
 class Markers {
 public:
@@ -28,6 +41,17 @@ public:
     // changes nothing. Always true, so a branch of Set calls passes.
     bool Set(const std::string& value, const std::string& set_param);
 
+    // Merges a season's stored episodes, in their order: per episode, every relationship and
+    // then every flag is added or replaced, so later episodes win. Nothing is removed.
+    void NewFromJsonData(const StoredEpisodes& episodes);
+
+    // Hands `markersCallback` the values to store for the current episode: every relationship,
+    // and every flag that no stored episode of the storage's current season holds yet (a flag
+    // is stored once, in the episode that first recorded it). `seasonIndex` is not read: the
+    // current season is used. A null callback is allowed and gets nothing.
+    void NewToJson(const NewStorage& storage, const MarkersCallback& markersCallback,
+                   int seasonIndex) const;
+
     // Does nothing: stored markers are merged in by NewFromJsonData.
     void FromJsonMarkers(int seasonIndex) {}
 
@@ -40,8 +64,8 @@ public:
     // "true" or "false" in any letter case, blanks around allowed.
     static std::optional<bool> ParseBool(std::string_view text);
 
-    NamedValues<bool> MarkersValue;
-    NamedValues<float> FloatValue;
+    OrderedMap<std::string, bool> MarkersValue;
+    OrderedMap<std::string, float> FloatValue;
     // Authoring lists of the flag and relationship names; not read at run time.
     std::vector<std::string> MarkersList;
     std::vector<std::string> FloatList;

@@ -42,7 +42,7 @@ TEST(Markers, SetTakesNumbersFirstThenBooleansAndIgnoresOtherText) {
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.value);
         Markers markers;
-        markers.FloatValue.Put("x", 1.0f);
+        markers.FloatValue.Set("x", 1.0f);
         EXPECT_TRUE(markers.Set(c.value, "x"));
         EXPECT_EQ(*markers.FloatValue.Find("x"), *c.relationship);
         const bool* flag = markers.MarkersValue.Find("x");
@@ -73,7 +73,7 @@ TEST(Markers, ComparisonsAgainstAMissingRelationshipCompareWithZeroAndRecordIt) 
 
 TEST(Markers, ComparisonsAgainstAStoredRelationship) {
     Markers markers;
-    markers.FloatValue.Put("kai", 3.0f);
+    markers.FloatValue.Set("kai", 3.0f);
     EXPECT_FALSE(markers.GreaterThan(3.0f, "kai"));
     EXPECT_TRUE(markers.GreaterThan(2.5f, "kai"));
     EXPECT_TRUE(markers.EqualTo(3.0f, "kai"));
@@ -97,7 +97,7 @@ TEST(Markers, FlagEqualityIsFalseForAFlagNeverSetAndAddsNothing) {
 
 TEST(Markers, RelationshipOrZeroReadsWithoutAdding) {
     Markers markers;
-    markers.FloatValue.Put("kai", 4.0f);
+    markers.FloatValue.Set("kai", 4.0f);
     EXPECT_EQ(markers.RelationshipOrZero("kai"), 4.0f);
     EXPECT_EQ(markers.RelationshipOrZero("leo"), 0.0f);
     EXPECT_FALSE(markers.FloatValue.Contains("leo"));
