@@ -49,11 +49,17 @@ void MainMenuState::onEnter() {
         return;
     }
     loader->ShowBlocker();
-    // The season configuration lives for the process, so the pointer stays valid.
-    loader->LoadPosters(*season, [loader, season] {
-        loader->HideBlocker();
+    // Weak: the loader keeps this callback until the load ends, which may be never. The season
+    // configuration lives for the process, so the pointer stays valid.
+    std::weak_ptr<PostersLoader> weakLoader = loader;
+    loader->LoadPosters(*season, [weakLoader, season] {
+        std::shared_ptr<PostersLoader> done = weakLoader.lock();
+        if (!done) {
+            return;
+        }
+        done->HideBlocker();
         LoadMainMenu();
-        loader->RecordPostersLoaded(*season);
+        done->RecordPostersLoaded(*season);
     });
 }
 
