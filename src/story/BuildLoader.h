@@ -42,7 +42,7 @@ public:
                                        const std::string& buildName,
                                        const CharacterSet& characters);
 
-    // Authored files nest a few levels; deeper text is refused before parsing.
+    // Authored builds nest a few levels; deeper text is refused as it is parsed.
     static constexpr int kMaxNesting = 64;
 };
 

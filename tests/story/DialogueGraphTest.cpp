@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/LogSink.h"
 #include "story/Branch.h"
 #include "story/ComparsionNode.h"
 #include "story/ConnectorNode.h"
@@ -68,7 +69,9 @@ TEST_F(StartChoice, InitResumesAtAnExistingIdAndOtherwiseAtTheFirstUnenteredNode
     }
 }
 
-TEST(DialogueGraph, InitWithoutAStartNodeLeavesNoCurrentNode) {
+TEST(DialogueGraph, InitWithoutAStartNodeLeavesNoCurrentNodeAndSaysWhy) {
+    std::vector<std::string> log;
+    Platform::LogSink::SetWriter([&log](std::string_view line) { log.emplace_back(line); });
     DialogueGraph graph("Loop");
     auto& a = AddLine(graph, "a", 0);
     auto& b = AddLine(graph, "b", 0);
@@ -78,6 +81,11 @@ TEST(DialogueGraph, InitWithoutAStartNodeLeavesNoCurrentNode) {
     EXPECT_FALSE(graph.Init(""));
     EXPECT_EQ(graph.State(), nullptr);
     EXPECT_FALSE(DialogueGraph("Empty").Init(""));
+    Platform::LogSink::SetWriter({});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0],
+              "<color=#FF0000>[DialogueGraph] :: Init :: Build \"Loop\" has no start node (a node "
+              "whose inputs are all unconnected)</color>");
 }
 
 struct PortCase {
