@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct RoundTrip {
@@ -66,5 +68,36 @@ TEST(GlobalScreenConfig, DamagedTextsGiveWhatCanBeReadWithoutFailing) {
         EXPECT_EQ(read.characters.size(), c.characters);
         EXPECT_EQ(read.nextEpisode, c.nextEpisode);
         EXPECT_EQ(read.nextBuild, c.nextBuild);
+    }
+}
+
+TEST(GlobalScreenConfig, AnyCharactersWithSingleWordTypesAndBuildsSurviveTheRoundTrip) {
+    // Names may hold spaces; types, builds and positions are single words, as authored.
+    std::mt19937 random(7);
+    auto word = [&](int minLength) {
+        std::string text;
+        const int length = minLength + static_cast<int>(random() % 6);
+        for (int i = 0; i < length; ++i) {
+            text += "abcXYZ_019."[random() % 11];
+        }
+        return text;
+    };
+    for (int round = 0; round < 200; ++round) {
+        GlobalScreenConfig config;
+        const int count = static_cast<int>(random() % 4);
+        for (int i = 0; i < count; ++i) {
+            std::string name = word(1);
+            for (int extra = static_cast<int>(random() % 3); extra > 0; --extra) {
+                name += ' ' + word(1);
+            }
+            config.characters.push_back({word(1), name, word(1)});
+        }
+        config.nextEpisode = random() % 2 ? "episode " + std::to_string(random() % 30) : "";
+        config.nextBuild = word(0);
+        const std::string text = config.Build();
+        GlobalScreenConfig read = GlobalScreenConfig::Parse(text);
+        ASSERT_EQ(read.characters, config.characters) << text;
+        ASSERT_EQ(read.nextEpisode, config.nextEpisode) << text;
+        ASSERT_EQ(read.nextBuild, config.nextBuild) << text;
     }
 }

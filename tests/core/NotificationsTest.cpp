@@ -56,13 +56,23 @@ TEST_F(NotificationsTest, StatusFollowsTheClock) {
 }
 
 TEST_F(NotificationsTest, AnUnreadableScheduleIsSetAsideAndTheServiceStartsEmpty) {
-    {
-        std::ofstream(ScheduleFile())
-            << R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})";
+    const char* damaged[] = {
+        "",
+        "{\"nextId\": 3, \"channels\": [], \"notifications\": [{\"id\": 1, \"title\": \"a",
+        "[1, 2, 3]",
+        R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})",
+        R"({"nextId": 3, "channels": [{"id": 4}], "notifications": []})",
+        R"({"nextId": "3", "channels": [], "notifications": []})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove(ScheduleFile().string() + ".unreadable");
+        std::ofstream(ScheduleFile()) << text;
+        LocalNotifications service(ScheduleFile());
+        EXPECT_TRUE(service.Pending().empty());
+        EXPECT_TRUE(std::filesystem::exists(ScheduleFile().string() + ".unreadable"));
+        EXPECT_EQ(service.Schedule({"a", "A", "notif1", kNow + 1h}), 1);
     }
-    LocalNotifications service(ScheduleFile());
-    EXPECT_TRUE(service.Pending().empty());
-    EXPECT_TRUE(std::filesystem::exists(ScheduleFile().string() + ".unreadable"));
     EXPECT_TRUE(Logged("not a notification schedule"));
 }
 
