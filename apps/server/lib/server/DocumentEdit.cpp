@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/DocumentSchema.h"
+
 namespace EncoreServer {
 
 namespace {
@@ -19,6 +21,12 @@ Json TakeMember(Json& value, const char* name) {
     return taken;
 }
 
+// Top-level lists are pieces of their own: they are the largest root members and rarely change.
+bool IsListMember(const std::string& name) {
+    const ChildShape child = DocumentSchema::Child(Shape::Document, name);
+    return child.shape == Shape::TextList || child.shape == Shape::PurchaseList;
+}
+
 }  // namespace
 
 StoreResult<bool> DocumentEdit::Begin() {
@@ -34,7 +42,15 @@ StoreResult<bool> DocumentEdit::Begin() {
 
 void DocumentEdit::StartNew(Json document) {
     Json seasons = TakeMember(document, Seasons);
-    Put(PieceKey::Root(), std::move(document));
+    Json root = Json::object();
+    for (auto& [name, value] : document.items()) {
+        if (IsListMember(name)) {
+            Put(PieceKey::RootMember(name), std::move(value));
+        } else {
+            root[name] = std::move(value);
+        }
+    }
+    Put(PieceKey::Root(), std::move(root));
     if (seasons.is_object()) {
         for (auto& [season, value] : seasons.items()) {
             PutSeason(season, std::move(value));
@@ -57,7 +73,8 @@ DocumentEdit::Loaded* DocumentEdit::Get(const PieceKey& key) {
         }
         if (stored.value.found) {
             loaded.value = Json::parse(stored.value.body, nullptr, false);
-            if (loaded.value->is_discarded() || !loaded.value->is_object()) {
+            if (loaded.value->is_discarded() ||
+                (!key.IsRootMember() && !loaded.value->is_object())) {
                 _error = "stored document piece is damaged";
                 return nullptr;
             }
@@ -128,6 +145,10 @@ std::string DocumentEdit::SetInside(Json& target, const std::vector<std::string>
 std::string DocumentEdit::Set(const std::vector<std::string>& path, Json value) {
     if (path.empty()) {
         return "empty path";
+    }
+    if (path.size() == 1 && IsListMember(path[0])) {
+        Put(PieceKey::RootMember(path[0]), std::move(value));
+        return {};
     }
     if (path[0] != Seasons) {
         Json* root = EnsurePiece(PieceKey::Root(), Touch::Modify);

@@ -50,7 +50,7 @@ Answer DocumentProtocol::DocumentAnswer(const std::string& id) {
     if (pieces.value.empty()) {
         return Answer::Error(404, "no document for id \"" + id + "\"");
     }
-    return Answer::Json(DocumentText::Envelope(DocumentText::Assemble(pieces.value)));
+    return Answer::Json(DocumentText::Envelope(pieces.value));
 }
 
 std::string DocumentProtocol::CheckChange(const RequestBody& request, const std::string& path,

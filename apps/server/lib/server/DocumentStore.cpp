@@ -7,7 +7,7 @@ bool PieceErase::Covers(const PieceKey& key) const {
         case Scope::Document:
             return true;
         case Scope::AllSeasons:
-            return !key.IsRoot();
+            return !key.season.empty();
         case Scope::Season:
             return key.season == season;
         case Scope::EpisodesOf:

@@ -1,7 +1,8 @@
 // Where player documents live. A document is kept as pieces so that an update rewrites only the
-// parts it touches: the root piece (every top-level member except "seasons"), one piece per season
-// (its members except "episodes") and one piece per episode. Pieces are JSON texts; the store
-// does not look inside them.
+// parts it touches: the root piece (the top-level members that are not lists, except "seasons"),
+// one piece per top-level list (purchases, transactions, ...: large, and rarely changed), one
+// piece per season (its members except "episodes") and one piece per episode. Pieces are JSON
+// texts; the store does not look inside them.
 //
 // The interface is small on purpose: an embedded SQLite file is the default, and a server for
 // many machines can keep the same pieces in a distributed database instead.
@@ -14,15 +15,18 @@
 
 namespace EncoreServer {
 
-// Root: both empty. Season piece: season set, episode empty. Episode piece: both set.
+// Root: both empty. Top-level list: season empty, episode the member's name. Season piece:
+// season set, episode empty. Episode piece: both set.
 struct PieceKey {
     std::string season;
     std::string episode;
 
     static PieceKey Root() { return {}; }
+    static PieceKey RootMember(std::string name) { return {{}, std::move(name)}; }
     static PieceKey Season(std::string s) { return {std::move(s), {}}; }
     static PieceKey Episode(std::string s, std::string e) { return {std::move(s), std::move(e)}; }
-    bool IsRoot() const { return season.empty(); }
+    bool IsRoot() const { return season.empty() && episode.empty(); }
+    bool IsRootMember() const { return season.empty() && !episode.empty(); }
     bool IsSeason() const { return !season.empty() && episode.empty(); }
     auto operator<=>(const PieceKey&) const = default;
 };
@@ -73,8 +77,9 @@ public:
         std::string body;
     };
     virtual StoreResult<Found> ReadPiece(std::string_view id, const PieceKey& key) = 0;
-    // Every piece of the document: the root first, then each season piece followed by its
-    // episodes, seasons and episodes in the order they were first written. Empty when absent.
+    // Every piece of the document: the root first, then the top-level lists, then each season
+    // piece followed by its episodes; lists, seasons and episodes in the order they were first
+    // written. Empty when absent.
     virtual StoreResult<std::vector<Piece>> ReadDocument(std::string_view id) = 0;
     // Applies `write` atomically. Returns Written only once the change is stored durably (it
     // survives the process being killed); PreconditionFailed changes nothing.

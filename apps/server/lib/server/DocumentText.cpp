@@ -25,20 +25,43 @@ void AppendKey(std::string& out, const std::string& key) {
     out += ':';
 }
 
-}  // namespace
-
-std::string DocumentText::Assemble(const std::vector<Piece>& pieces) {
-    std::string out;
+size_t AssembledSize(const std::vector<Piece>& pieces) {
     size_t total = 64;
     for (const Piece& p : pieces) {
         total += p.body.size() + p.key.season.size() + p.key.episode.size() + 32;
     }
-    out.reserve(total);
+    return total;
+}
+
+}  // namespace
+
+std::string DocumentText::Assemble(const std::vector<Piece>& pieces) {
+    std::string out;
+    out.reserve(AssembledSize(pieces));
+    AppendDocument(out, pieces);
+    return out;
+}
+
+std::string DocumentText::Envelope(const std::vector<Piece>& pieces) {
+    std::string out;
+    out.reserve(AssembledSize(pieces) + 16);
+    out += "{\"data\":";
+    AppendDocument(out, pieces);
+    out += '}';
+    return out;
+}
+
+void DocumentText::AppendDocument(std::string& out, const std::vector<Piece>& pieces) {
     size_t i = 0;
     if (i < pieces.size() && pieces[i].key.IsRoot()) {
         OpenObject(out, pieces[i++].body);
     } else {
         out += '{';
+    }
+    for (; i < pieces.size() && pieces[i].key.IsRootMember(); ++i) {
+        AppendKey(out, pieces[i].key.episode);
+        out += pieces[i].body;
+        out += ',';
     }
     out += "\"seasons\":{";
     bool firstSeason = true;
@@ -67,7 +90,6 @@ std::string DocumentText::Assemble(const std::vector<Piece>& pieces) {
         out += "}}";
     }
     out += "}}";
-    return out;
 }
 
 }  // namespace EncoreServer

@@ -18,9 +18,10 @@ public:
     // `pieces` in the store's order (root first, each season followed by its episodes).
     static std::string Assemble(const std::vector<Piece>& pieces);
     // {"data": <document>} as the read and update answers carry it.
-    static std::string Envelope(const std::string& document) {
-        return "{\"data\":" + document + "}";
-    }
+    static std::string Envelope(const std::vector<Piece>& pieces);
+
+private:
+    static void AppendDocument(std::string& out, const std::vector<Piece>& pieces);
 };
 
 }  // namespace EncoreServer

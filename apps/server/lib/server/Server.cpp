@@ -22,9 +22,19 @@ namespace {
 
 thread_local std::chrono::steady_clock::time_point requestStart{};
 
-void Send(httplib::Response& res, const Answer& answer) {
+// The library listens with a backlog of 5; a burst of new connections (fifty clients starting at
+// once on a busy machine) then overflows the accept queue and some connections fail.
+void WidenBacklog(httplib::Server& http) {
+    struct Access : httplib::Server {
+        static socket_t Socket(httplib::Server& s) { return static_cast<Access&>(s).svr_sock_; }
+    };
+    ::listen(Access::Socket(http), SOMAXCONN);
+}
+
+void Send(httplib::Response& res, Answer answer) {
     res.status = answer.status;
-    res.set_content(answer.body, answer.contentType.c_str());
+    res.body = std::move(answer.body);  // a whole document is large; no copy
+    res.set_header("Content-Type", answer.contentType);
 }
 
 // Request paths are outside input; keep them from breaking the log's one-line-per-request form.
@@ -111,6 +121,7 @@ Server::Started Server::Start() {
         _port = 0;
         return {0, "cannot listen on " + _options.address + ":" + std::to_string(_options.port)};
     }
+    WidenBacklog(*_http);
     _listener = std::thread([this] { _http->listen_after_bind(); });
     while (!_http->is_running()) {
         std::this_thread::yield();  // Stop() is only valid once the accept loop runs

@@ -8,15 +8,16 @@ namespace EncoreServer {
 
 namespace {
 
-// A new database gets pages large enough that most episode pieces fit without overflow pages.
+// A rowid table keeps pieces of up to about 4 KB inside their leaf page (an index-organised
+// table would move anything over 1 KB to overflow pages), and a new row's rowid is larger than
+// every existing one, so the rowid doubles as the order in which pieces were first written.
 constexpr const char* SetupSql =
-    "PRAGMA page_size=8192;"
+    "PRAGMA page_size=4096;"
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA journal_mode=WAL;"
     "CREATE TABLE IF NOT EXISTS piece ("
-    " doc TEXT NOT NULL, season TEXT NOT NULL, episode TEXT NOT NULL,"
-    " pos INTEGER NOT NULL, body TEXT NOT NULL,"
-    " PRIMARY KEY (doc, season, episode)) WITHOUT ROWID;";
+    " pos INTEGER PRIMARY KEY, doc TEXT NOT NULL, season TEXT NOT NULL, episode TEXT NOT NULL,"
+    " body TEXT NOT NULL, UNIQUE (doc, season, episode));";
 
 constexpr const char* ReaderSql = "PRAGMA mmap_size=1073741824;";
 
@@ -24,14 +25,13 @@ constexpr const char* ExistsSql = "SELECT 1 FROM piece WHERE doc=?1 AND season='
 constexpr const char* ReadPieceSql =
     "SELECT body FROM piece WHERE doc=?1 AND season=?2 AND episode=?3";
 constexpr const char* ReadDocumentSql = "SELECT season, episode, pos, body FROM piece WHERE doc=?1";
-constexpr const char* MaxPositionSql = "SELECT coalesce(max(pos), 0) FROM piece";
 constexpr const char* EraseDocumentSql = "DELETE FROM piece WHERE doc=?1";
 constexpr const char* EraseSeasonsSql = "DELETE FROM piece WHERE doc=?1 AND season<>''";
 constexpr const char* EraseSeasonSql = "DELETE FROM piece WHERE doc=?1 AND season=?2";
 constexpr const char* EraseEpisodesSql =
     "DELETE FROM piece WHERE doc=?1 AND season=?2 AND episode<>''";
 constexpr const char* PutSql =
-    "INSERT INTO piece (doc, season, episode, pos, body) VALUES (?1, ?2, ?3, ?4, ?5)"
+    "INSERT INTO piece (doc, season, episode, body) VALUES (?1, ?2, ?3, ?4)"
     " ON CONFLICT (doc, season, episode) DO UPDATE SET body=excluded.body";
 
 // Checkpoint once this many pages have gone into the WAL since the last one.
@@ -42,7 +42,7 @@ struct Row {
     sqlite3_int64 pos;
 };
 
-// Root first, then seasons by position, each followed by its episodes by position.
+// Root first, then top-level lists, then seasons, each followed by its episodes; by position.
 void SortForAssembly(std::vector<Row>& rows) {
     std::unordered_map<std::string, sqlite3_int64> seasonPos;
     for (const Row& r : rows) {
@@ -51,8 +51,9 @@ void SortForAssembly(std::vector<Row>& rows) {
         }
     }
     auto rank = [&](const Row& r) {
-        if (r.piece.key.IsRoot()) {
-            return std::pair{std::numeric_limits<sqlite3_int64>::min(), sqlite3_int64(0)};
+        if (r.piece.key.season.empty()) {
+            const auto first = std::numeric_limits<sqlite3_int64>::min();
+            return std::pair{first, r.piece.key.IsRoot() ? first : r.pos};
         }
         auto it = seasonPos.find(r.piece.key.season);
         const auto s =
@@ -87,16 +88,6 @@ std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string
     }
     auto store =
         std::unique_ptr<SqliteDocumentStore>(new SqliteDocumentStore(path, std::move(writer)));
-    sqlite3_stmt* max = store->_writer->Prepare(MaxPositionSql, error);
-    if (!max) {
-        return nullptr;
-    }
-    {
-        SqliteStatement q(max);
-        if (q.Step() == SQLITE_ROW) {
-            store->_nextPosition = q.Int(0) + 1;
-        }
-    }
     sqlite3_wal_hook(store->_writer->Handle(), &SqliteDocumentStore::OnWalCommit, store.get());
     store->_writerThread = std::thread([s = store.get()] { s->WriterLoop(); });
     store->_checkpointThread = std::thread([s = store.get()] { s->CheckpointLoop(); });
@@ -346,8 +337,7 @@ std::string SqliteDocumentStore::ApplyPut(const std::string& id, const Piece& pi
     q.Bind(1, id);
     q.Bind(2, piece.key.season);
     q.Bind(3, piece.key.episode);
-    q.Bind(4, _nextPosition++);
-    q.Bind(5, piece.body);
+    q.Bind(4, piece.body);
     return q.Step() == SQLITE_DONE ? std::string() : _writer->LastError();
 }
 

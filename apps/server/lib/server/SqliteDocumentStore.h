@@ -66,7 +66,6 @@ private:
 
     const std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
-    sqlite3_int64 _nextPosition = 1;  // writer thread only
 
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _readers;
