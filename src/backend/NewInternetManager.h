@@ -1,13 +1,156 @@
-// The persistent request queue to the backend. Only its registry entry and the calls the
-// application lifecycle makes exist so far; the queue comes with the backend work.
+// The game's only HTTP client, and the persistent first-in-first-out queue of user-document
+// requests to the backend.
+//
+// Every request is appended, written to "/requests.dat" and sent one at a time, in order; it
+// leaves the queue only after a successful answer, and its callback then runs exactly once. A
+// failed request stays first: the error window is shown and the request is sent again after a
+// back-off (1 s, doubling up to 30 s, back to 1 s after a success), or at once when the error
+// window's button asks for a retry. Requests left in the file by an earlier run go first; their
+// answers are discarded.
+//
+// The file is one whole list, rewritten after every change by a writer thread, so the main thread
+// never waits for the disk. Snapshots waiting for the writer are coalesced (the newest wins); a
+// request is on disk before its answer can remove it. SavingRequests() (pause, quit) waits until
+// the file is written.
+//
+// Direct requests (server time, content manifests) bypass the queue and are never stored.
+// Connection trouble is reported through ErrorCode to the observers, which bring up the
+// connection error screen. Main thread only; reached as GameCore::server().
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager> {
+#include "backend/InternetErrorCode.h"
+#include "backend/Options.h"
+#include "backend/QueueElementRequest.h"
+#include "backend/RequestType.h"
+#include "core/ASingletonMonoConcrete.h"
+#include "core/ErrorCode.h"
+#include "core/Observer.h"
+#include "platform/services/Http.h"
+
+class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager>,
+                           public Observer::ISubject {
 public:
     static constexpr const char* kTypeName = "NewInternetManager";
+    static constexpr double kRequestTimeoutSeconds = 15.0;
+    static constexpr float kFirstRetryDelaySeconds = 1.0f;
+    static constexpr float kMaxRetryDelaySeconds = 30.0f;
+    static constexpr float kInternetCheckSeconds = 5.0f;
 
-    // Writes the pending requests to disk. There is no queue yet, so there is nothing to write.
-    void SavingRequests() {}
+    NewInternetManager();
+    ~NewInternetManager() override;
+
+    std::vector<Observer::IObserver*> observers;
+    std::deque<QueueElementRequest> queueOfRequests;
+    // Set while a processing run owns the queue; left set when the error screen stops that run,
+    // so appends do not start another until it is resumed.
+    std::optional<Engine::RoutineHandle> processingRequests;
+    std::map<RequestType, std::string> serverRequestTypeMap;
+
+    // The HTTP client; not owned, must outlive the manager (or be replaced first). Without one
+    // the manager makes its own libcurl client posting completions to the current engine.
+    void SetHttp(Platform::IHttp* http);
+
+    void Attach(Observer::IObserver* observer) override;
+    void Detach(Observer::IObserver* observer) override;
+    // Calls Update(*this, none) on every observer in order; `callback` is not used.
+    void Notify(std::function<void()> callback = {}) override;
+
+    InternetErrorCode ErrorCode() const { return errorCode; }
+    // Stores the code and notifies the observers.
+    void SetErrorCode(InternetErrorCode code);
+
+    // Rebuilds the request map from the configuration's endpoints (after fresh remote settings).
+    void InitServerRequestMap();
+
+    // Builds the body (with the changed values of the document for Update, with all of it when
+    // `migrate`) and queues the request; `response` gets the answer's body after success. Without
+    // network the request is dropped, the observers hear InternetIsNotConnected, `response` never
+    // runs and the document keeps its change marks. Without a local document where one is needed
+    // nothing is sent.
+    void PostRequest(RequestType type, const std::optional<std::string>& user_id,
+                     const Options& options, std::function<void(const std::string& body)> response,
+                     bool migrate);
+
+    // Appends, persists and starts processing if it is idle.
+    void AddRequestToQueue(QueueElementRequest element);
+
+    // Writes the queue to the request file and waits until it is on disk (pause, quit).
+    void SavingRequests();
+    // Starts delivering the requests left by an earlier run; `callback` runs once the queue is
+    // empty (at once when there were none).
+    void LoadRequests(std::function<void()> callback);
+    // Sends the first request again now, keeping the completion callback of the run it replaces.
+    void RetryRequest();
+    // Restarts processing after the error screen stopped it, when requests are pending.
+    void ResumeProcessing();
+
+    // The error window's code for a failed answer.
+    static ::ErrorCode ErrorHandling(Platform::HttpResult result);
+
+    // Checks the network every 5 s; the first time it is unreachable, reports
+    // InternetIsNotConnected and ends. Started by the episode player on its own component.
+    Engine::Routine StartCheckingInternet();
+
+    // GETs of the server time and of a content manifest, outside the queue: `response` gets the
+    // body, or none when the request failed (logged).
+    void GetServerTime(std::function<void(std::optional<std::string>)> response);
+    void BundlesManifestRequest(const std::string& url,
+                                std::function<void(std::optional<std::string>)> response);
+
+    // Whether the platform's content cache is ready; direct GETs wait for it a frame at a time.
+    // Set by the content layer; ready when unset.
+    void SetContentCacheReady(std::function<bool()> ready) {
+        _contentCacheReady = std::move(ready);
+    }
+
+    // Blocks until every change of the queue so far is on disk (tests, benchmarks).
+    void FlushRequestFile();
+    // The back-off before the next attempt after a failure, in seconds.
+    float RetryDelay() const { return _retryDelay; }
+
+protected:
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void Update(float deltaSeconds) override;
+
+private:
+    class FileWriter;
+
+    Platform::IHttp& Http();
+    FileWriter& Writer();
+    // Reads the request file into the front of the queue, once, before the queue first changes.
+    void RestoreFromFile();
+    void StartProcessing(std::function<void()> completion);
+    // One processing run; `run` tells it apart from a run that replaced it.
+    Engine::Routine ProcessRequests(std::uint64_t run);
+    // True once run `run` has been replaced or stopped.
+    bool ProcessingStopped(std::uint64_t run) const;
+    void OnRequestFailed(const Platform::HttpResponse& answer);
+    void DirectGet(const std::string& url,
+                   std::function<void(std::optional<std::string>)> response);
+    Engine::Routine WaitForCacheThenGet(std::string url,
+                                        std::function<void(std::optional<std::string>)> response);
+    void SendDirectGet(const std::string& url,
+                       std::function<void(std::optional<std::string>)> response);
+
+    InternetErrorCode errorCode = InternetErrorCode::InternetIsNotConnected;
+    Platform::IHttp* _http = nullptr;
+    std::unique_ptr<Platform::IHttp> _ownHttp;
+    std::unique_ptr<FileWriter> _writer;
+    bool _restored = false;
+    bool _restoredAny = false;
+    std::function<void()> _completion;  // of the current (or stopped) processing run
+    std::uint64_t _run = 0;
+    float _retryDelay = kFirstRetryDelaySeconds;
+    std::function<bool()> _contentCacheReady;
 };

@@ -1,0 +1,592 @@
+#include "backend/NewInternetManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "backend/ConfigurationManager.h"
+#include "backend/RequestBody.h"
+#include "core/Dbg.h"
+#include "core/ErrorWindow.h"
+#include "core/GameCore.h"
+#include "core/UtilsManager.h"
+#include "core/WindowManager.h"
+#include "data/LocalSaveManager.h"
+#include "data/PlayerInfo.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/services/AtomicFile.h"
+#include "platform/services/CurlHttp.h"
+
+namespace {
+
+constexpr const char* kSource = "[NewInternetManager] :: ";
+
+// Aborts a transfer that has not finished when the routine waiting for it is stopped, so that a
+// stopped run leaves nothing in flight and its answer is never taken for the next run's.
+class AbortUnlessDone {
+public:
+    explicit AbortUnlessDone(Platform::HttpTransferPtr transfer) : _transfer(std::move(transfer)) {}
+    ~AbortUnlessDone() {
+        if (!_transfer->isDone()) {
+            _transfer->Abort();
+        }
+    }
+    AbortUnlessDone(const AbortUnlessDone&) = delete;
+    AbortUnlessDone& operator=(const AbortUnlessDone&) = delete;
+
+private:
+    Platform::HttpTransferPtr _transfer;
+};
+
+std::vector<std::uint8_t> Utf8Bytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// A URL the HTTP client can address: without remote settings the endpoints are bare paths.
+bool Addressable(const std::string& url) {
+    return url.find("://") != std::string::npos;
+}
+
+}  // namespace
+
+// Keeps the request file equal to the queue without making the main thread wait for the disk.
+// The main thread hands over each change (append, removal of the first request, whole list); the
+// writer thread applies every change waiting at that moment to its own copy of the list and
+// writes the list once, so a burst of changes costs one write and the newest state wins. An empty
+// list deletes the file (a missing file means no pending requests). Each change gets a number;
+// IsOnDisk(n) tells whether a write holding change n has finished.
+class NewInternetManager::FileWriter {
+public:
+    explicit FileWriter(std::filesystem::path path)
+        : _path(std::move(path)), _thread([this] { Run(); }) {}
+
+    ~FileWriter() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        _thread.join();  // the thread writes whatever is still waiting first
+    }
+
+    std::uint64_t Append(Nrbf::StoredRequest request) {
+        return Push(Change{Change::Kind::Append, std::move(request), {}});
+    }
+    std::uint64_t PopFront() { return Push(Change{Change::Kind::PopFront, {}, {}}); }
+    std::uint64_t Replace(Nrbf::StoredRequestList list) {
+        return Push(Change{Change::Kind::Replace, {}, std::move(list)});
+    }
+    // Writes the list again unchanged.
+    std::uint64_t Rewrite() { return Push(Change{Change::Kind::Rewrite, {}, {}}); }
+
+    bool IsOnDisk(std::uint64_t change) const { return _written.load() >= change; }
+
+    // Blocks until every change handed over so far is on disk.
+    void Flush() {
+        std::unique_lock lock(_mutex);
+        _flushed.wait(lock, [this] { return _written.load() >= _requested; });
+    }
+
+    // Failures of writes since the last call, for the main thread to log.
+    std::vector<std::string> TakeErrors() {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_errors, {});
+    }
+
+private:
+    struct Change {
+        enum class Kind { Append, PopFront, Replace, Rewrite } kind;
+        Nrbf::StoredRequest request;
+        Nrbf::StoredRequestList list;
+    };
+
+    std::uint64_t Push(Change change) {
+        std::uint64_t number;
+        {
+            std::lock_guard lock(_mutex);
+            number = ++_requested;
+            _changes.push_back(std::move(change));
+        }
+        _wake.notify_one();
+        return number;
+    }
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _stopping || !_changes.empty(); });
+            if (_changes.empty()) {
+                return;  // stopping, and everything is written
+            }
+            std::vector<Change> changes = std::exchange(_changes, {});
+            const std::uint64_t upTo = _requested;
+            lock.unlock();
+            for (Change& change : changes) {
+                Apply(change);
+            }
+            std::string error = WriteList();
+            lock.lock();
+            if (!error.empty()) {
+                _errors.push_back(std::move(error));
+            }
+            // A failed write still settles its changes: the queue goes on, and the failure is
+            // logged; waiting would only stop every later answer from being handled.
+            _written = upTo;
+            _flushed.notify_all();
+        }
+    }
+
+    void Apply(Change& change) {
+        switch (change.kind) {
+            case Change::Kind::Append:
+                _list.push_back(std::move(change.request));
+                break;
+            case Change::Kind::PopFront:
+                if (!_list.empty()) {
+                    _list.erase(_list.begin());
+                }
+                break;
+            case Change::Kind::Replace:
+                _list = std::move(change.list);
+                break;
+            case Change::Kind::Rewrite:
+                break;
+        }
+    }
+
+    // Empty on success, else what failed.
+    std::string WriteList() const {
+        std::error_code ec;
+        if (_list.empty()) {
+            std::filesystem::remove(_path, ec);
+            return ec ? "cannot delete " + _path.string() + ": " + ec.message() : std::string();
+        }
+        std::filesystem::create_directories(_path.parent_path(), ec);
+        Platform::FileStatus status = Platform::AtomicFile::Replace(
+            _path, Nrbf::Codec<Nrbf::StoredRequestList>::Encode(_list));
+        return status.ok ? std::string() : status.error;
+    }
+
+    const std::filesystem::path _path;
+    Nrbf::StoredRequestList _list;  // writer thread only
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _flushed;
+    std::vector<Change> _changes;
+    std::vector<std::string> _errors;
+    std::uint64_t _requested = 0;
+    std::atomic<std::uint64_t> _written{0};
+    bool _stopping = false;
+
+    std::thread _thread;  // last: starts once everything above is constructed
+};
+
+NewInternetManager::NewInternetManager() = default;
+NewInternetManager::~NewInternetManager() = default;
+
+void NewInternetManager::SetHttp(Platform::IHttp* http) {
+    _http = http;
+    if (http != _ownHttp.get()) {
+        _ownHttp.reset();
+    }
+}
+
+Platform::IHttp& NewInternetManager::Http() {
+    if (_http == nullptr) {
+        Engine::Engine* engine = &Engine::Engine::Current();
+        _ownHttp = std::make_unique<Platform::CurlHttp>(
+            [engine](std::function<void()> work) { engine->Post(std::move(work)); });
+        _http = _ownHttp.get();
+    }
+    return *_http;
+}
+
+// --- observers
+
+void NewInternetManager::Attach(Observer::IObserver* observer) {
+    observers.push_back(observer);
+}
+
+void NewInternetManager::Detach(Observer::IObserver* observer) {
+    auto found = std::find(observers.begin(), observers.end(), observer);
+    if (found != observers.end()) {
+        observers.erase(found);
+    }
+}
+
+void NewInternetManager::Notify(std::function<void()> callback) {
+    // A copy: an observer may detach itself (or others) while it is told.
+    const std::vector<Observer::IObserver*> current = observers;
+    for (Observer::IObserver* observer : current) {
+        observer->Update(*this, {});
+    }
+}
+
+void NewInternetManager::SetErrorCode(InternetErrorCode code) {
+    errorCode = code;
+    Notify();
+}
+
+// --- requests
+
+void NewInternetManager::InitServerRequestMap() {
+    const ConfigurationManager& config = GameCore::config();
+    serverRequestTypeMap = {
+        {RequestType::Create, config.Create()},
+        {RequestType::Read, config.Read()},
+        {RequestType::Update, config.Update()},
+        {RequestType::Delete, config.Delete()},
+    };
+}
+
+void NewInternetManager::PostRequest(RequestType type, const std::optional<std::string>& user_id,
+                                     const Options& options,
+                                     std::function<void(const std::string& body)> response,
+                                     bool migrate) {
+    const std::string typeName(RequestTypeName(type));
+    Dbg::Log("Request type is " + typeName, Dbg::Cyan);
+    Dbg::Log("UserId is " + user_id.value_or(std::string()));
+    // Checked before the document is serialized, so that values not sent keep their change
+    // marks and go up with the next upload.
+    if (!GameCore::utils().isInternetConnected()) {
+        SetErrorCode(InternetErrorCode::InternetIsNotConnected);
+        return;
+    }
+    auto endpoint = serverRequestTypeMap.find(type);
+    if (endpoint == serverRequestTypeMap.end() || !Addressable(endpoint->second)) {
+        Dbg::Log(std::string(kSource) + "PostRequest :: no backend address for " + typeName +
+                     " (no remote settings applied)",
+                 Dbg::Red);
+        SetErrorCode(InternetErrorCode::ServerIsNotResponding);
+        return;
+    }
+    RequestBody body{user_id, std::nullopt, options};
+    if (type == RequestType::Update || migrate) {
+        std::string document = GameCore::playerInfo().SaveToJSON(migrate);
+        if (document == "null") {
+            Dbg::Log(std::string(kSource) + "PostRequest :: no local document to send", Dbg::Red);
+            return;
+        }
+        body.data = std::move(document);
+    }
+    const std::string text = body.ToText();
+    Dbg::Log("JSON to send " + typeName + " :: " + text, Dbg::Cyan);
+
+    QueueElementRequest element;
+    element.uri = endpoint->second;
+    element.bodyRaw = Utf8Bytes(text);
+    if (response) {
+        element.response = [response = std::move(response)](const Platform::HttpResponse& answer) {
+            response(answer.body);
+        };
+    }
+    AddRequestToQueue(std::move(element));
+}
+
+void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
+    FileWriter& writer = Writer();
+    Dbg::Log("New request added to queue, uri - " + element.uri + ", bodyraw - " +
+                 std::to_string(element.bodyRaw.size()) + " bytes",
+             Dbg::Cyan);
+    element.fileGeneration = writer.Append(element.ToStored());
+    queueOfRequests.push_back(std::move(element));
+    if (!processingRequests) {
+        StartProcessing({});
+    }
+}
+
+// --- the request file
+
+NewInternetManager::FileWriter& NewInternetManager::Writer() {
+    if (!_writer) {
+        RestoreFromFile();
+        _writer = std::make_unique<FileWriter>(
+            GameCore::localSaveManager().PathOf(SaveFileType::Requests));
+        if (!queueOfRequests.empty()) {
+            Nrbf::StoredRequestList list;
+            list.reserve(queueOfRequests.size());
+            for (const QueueElementRequest& element : queueOfRequests) {
+                list.push_back(element.ToStored());
+            }
+            _writer->Replace(std::move(list));
+        }
+    }
+    return *_writer;
+}
+
+void NewInternetManager::RestoreFromFile() {
+    if (_restored) {
+        return;
+    }
+    _restored = true;
+    LocalSaveManager& files = GameCore::localSaveManager();
+    std::optional<Nrbf::StoredRequestList> stored =
+        files.LoadFromFile<Nrbf::StoredRequestList>(SaveFileType::Requests);
+    if (!stored) {
+        // Nothing to send, or a file that cannot be decoded (logged); either way it holds no
+        // request that could ever be sent, and the next write replaces it.
+        files.DeleteFile(SaveFileType::Requests);
+        return;
+    }
+    _restoredAny = true;
+    // Older than anything queued in this run, so they go first.
+    for (auto it = stored->rbegin(); it != stored->rend(); ++it) {
+        queueOfRequests.push_front(QueueElementRequest::FromStored(*it));
+    }
+}
+
+void NewInternetManager::SavingRequests() {
+    Writer().Rewrite();
+    _writer->Flush();
+}
+
+void NewInternetManager::FlushRequestFile() {
+    Writer().Flush();
+}
+
+void NewInternetManager::LoadRequests(std::function<void()> callback) {
+    Writer();  // reads the file on first use
+    if (!_restoredAny) {
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    Dbg::Log("ABOBA IT IS WORKING");
+    if (processingRequests && processingRequests->IsRunning()) {
+        // A run started by an append is already delivering the restored requests first.
+        _completion = [first = std::move(_completion), then = std::move(callback)] {
+            if (first) {
+                first();
+            }
+            if (then) {
+                then();
+            }
+        };
+        return;
+    }
+    StartProcessing(std::move(callback));
+}
+
+// --- processing
+
+void NewInternetManager::StartProcessing(std::function<void()> completion) {
+    _completion = std::move(completion);
+    ++_run;
+    processingRequests = Engine::RoutineHandle();
+    Engine::RoutineHandle handle = StartCoroutine(ProcessRequests(_run));
+    if (processingRequests) {  // not if the run already ended inside StartCoroutine
+        processingRequests = std::move(handle);
+    }
+}
+
+bool NewInternetManager::ProcessingStopped(std::uint64_t run) const {
+    if (run != _run || !processingRequests) {
+        return true;
+    }
+    auto record = processingRequests->record();
+    return record && record->stopped;
+}
+
+Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
+    while (true) {
+        if (queueOfRequests.empty()) {
+            std::function<void()> completion = std::exchange(_completion, {});
+            processingRequests.reset();
+            if (completion) {
+                completion();
+            }
+            co_return;
+        }
+        const QueueElementRequest& head = queueOfRequests.front();
+        Platform::HttpRequest request;
+        request.method = Platform::HttpMethod::Post;
+        request.url = head.uri;
+        request.body.assign(head.bodyRaw.begin(), head.bodyRaw.end());
+        request.headers = {{"Content-type", "application/json"}};
+        request.timeoutSeconds = kRequestTimeoutSeconds;
+        const std::uint64_t generation = head.fileGeneration;
+
+        Platform::HttpTransferPtr transfer = Http().Send(std::move(request), {});
+        AbortUnlessDone abortIfStopped(transfer);
+        co_await Engine::WaitUntil([transfer] { return transfer->isDone(); });
+
+        const Platform::HttpResponse& answer = transfer->response();
+        if (!answer.ok()) {
+            OnRequestFailed(answer);
+            if (ProcessingStopped(run)) {
+                co_return;
+            }
+            const float delay = _retryDelay;
+            _retryDelay = std::min(delay * 2.0f, kMaxRetryDelaySeconds);
+            co_await Engine::WaitForSeconds(delay);
+            continue;
+        }
+        if (!_writer->IsOnDisk(generation)) {
+            co_await Engine::WaitUntil(
+                [this, generation] { return _writer->IsOnDisk(generation); });
+        }
+        QueueElementRequest done = std::move(queueOfRequests.front());
+        queueOfRequests.pop_front();
+        _writer->PopFront();
+        _retryDelay = kFirstRetryDelaySeconds;
+        if (done.response) {
+            done.response(answer);
+            // The answer's handler may have replaced this run (a retry) or stopped it (the error
+            // screen); the run then ends here without touching the queue again.
+            if (ProcessingStopped(run)) {
+                co_return;
+            }
+        }
+    }
+}
+
+void NewInternetManager::OnRequestFailed(const Platform::HttpResponse& answer) {
+    Dbg::Log(std::string(kSource) + "ProcessRequests :: request failed [" + answer.error + "]",
+             Dbg::Red);
+    _writer->Rewrite();
+    ErrorWindow* window =
+        GameCore::windowManager().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true);
+    if (window == nullptr) {
+        return;
+    }
+    window->Init(ErrorHandling(answer.result), [] {
+        if (NewInternetManager* manager = Peek()) {
+            manager->RetryRequest();
+        }
+    });
+}
+
+void NewInternetManager::RetryRequest() {
+    Dbg::Log("[NewInternetManager] :: RetryRequest :: retrying request", Dbg::Yellow);
+    if (processingRequests && processingRequests->IsRunning()) {
+        StopCoroutine(*processingRequests);
+    }
+    StartProcessing(std::move(_completion));
+}
+
+void NewInternetManager::ResumeProcessing() {
+    if (queueOfRequests.empty() || (processingRequests && processingRequests->IsRunning())) {
+        return;
+    }
+    StartProcessing(std::move(_completion));
+}
+
+::ErrorCode NewInternetManager::ErrorHandling(Platform::HttpResult result) {
+    switch (result) {
+        case Platform::HttpResult::ConnectionError:
+            return ::ErrorCode::ConnectionError;
+        case Platform::HttpResult::ProtocolError:
+            return ::ErrorCode::ProtocolError;
+        case Platform::HttpResult::DataProcessingError:
+            return ::ErrorCode::DataProcessingError;
+        default:
+            return ::ErrorCode::WTFError;
+    }
+}
+
+Engine::Routine NewInternetManager::StartCheckingInternet() {
+    // Reaches the manager through the registry on every check: the routine belongs to the
+    // episode player and may outlive this instance.
+    const Engine::WaitForSeconds interval(kInternetCheckSeconds);
+    while (true) {
+        co_await interval;
+        if (!GameCore::utils().isInternetConnected()) {
+            GameCore::server().SetErrorCode(InternetErrorCode::InternetIsNotConnected);
+            co_return;
+        }
+    }
+}
+
+// --- direct requests
+
+void NewInternetManager::GetServerTime(std::function<void(std::optional<std::string>)> response) {
+    DirectGet(GameCore::config().GetDate(), std::move(response));
+}
+
+void NewInternetManager::BundlesManifestRequest(
+    const std::string& url, std::function<void(std::optional<std::string>)> response) {
+    DirectGet(url, std::move(response));
+}
+
+void NewInternetManager::DirectGet(const std::string& url,
+                                   std::function<void(std::optional<std::string>)> response) {
+    if (_contentCacheReady && !_contentCacheReady()) {
+        StartCoroutine(WaitForCacheThenGet(url, std::move(response)));
+        return;
+    }
+    SendDirectGet(url, std::move(response));
+}
+
+Engine::Routine NewInternetManager::WaitForCacheThenGet(
+    std::string url, std::function<void(std::optional<std::string>)> response) {
+    while (_contentCacheReady && !_contentCacheReady()) {
+        co_await Engine::NextFrame{};
+    }
+    SendDirectGet(url, std::move(response));
+}
+
+void NewInternetManager::SendDirectGet(const std::string& url,
+                                       std::function<void(std::optional<std::string>)> response) {
+    Platform::HttpRequest request;
+    request.method = Platform::HttpMethod::Get;
+    request.url = url;
+    request.timeoutSeconds = kRequestTimeoutSeconds;
+    // The answer's handler keeps nothing of the manager: it may run after the manager is gone.
+    Http().Send(std::move(request), [source = gameObject().name, response = std::move(response)](
+                                        const Platform::HttpResponse& answer) {
+        if (answer.ok()) {
+            Dbg::Log(answer.body);
+            if (response) {
+                response(answer.body);
+            }
+            return;
+        }
+        Dbg::Log(source + " :: Error request [" + answer.error + "]", Dbg::Red);
+        if (response) {
+            response(std::nullopt);
+        }
+    });
+}
+
+// --- lifecycle
+
+void NewInternetManager::Update(float deltaSeconds) {
+    if (!_writer) {
+        return;
+    }
+    for (const std::string& error : _writer->TakeErrors()) {
+        Dbg::Log(std::string(kSource) + "SavingRequests :: " + error, Dbg::Red);
+    }
+}
+
+void NewInternetManager::OnApplicationPause(bool paused) {
+    if (!paused || queueOfRequests.empty()) {
+        return;
+    }
+    Dbg::Log("[NewInternetManager] :: OnApplicationPause :: Saving pending requests", Dbg::Yellow);
+    SavingRequests();
+}
+
+void NewInternetManager::OnApplicationQuit() {
+    if (queueOfRequests.empty()) {
+        return;
+    }
+    Dbg::Log("[NewInternetManager] :: OnApplicationQuit :: Saving pending requests", Dbg::Yellow);
+    SavingRequests();
+}
+
+void NewInternetManager::OnDestroy() {
+    StopAllCoroutines();
+    // The writer's destructor writes what is still waiting before its thread ends.
+    _writer.reset();
+    _ownHttp.reset();
+    _http = nullptr;
+}
