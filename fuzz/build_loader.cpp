@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the build loader and the lint over it, then plays whatever loaded:
-// authored files come from outside the program and must never crash it.
+// Feeds arbitrary bytes to the build loader and the lint over it, then plays whatever loaded; the
+// character and markers loaders share the field reading and get the same bytes. Authored files
+// come from outside the program and must never crash it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,7 +8,9 @@
 #include <string_view>
 
 #include "story/BuildLoader.h"
+#include "story/CharacterInfoLoader.h"
 #include "story/Lint.h"
+#include "story/MarkersLoader.h"
 
 namespace {
 
@@ -61,5 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {{"fuzz.json", "episode 1", "Start", text}, {"fuzz2.json", "episode 1", "Other", text}},
         Characters());
     (void)problems;
+    (void)Dialogue::CharacterInfoLoader::Load(text, "kai.json");
+    (void)Dialogue::MarkersLoader::Load(text, "season1.json");
     return 0;
 }

@@ -64,7 +64,9 @@ TEST(Lint, ReportsEveryLikelyMistakeAndClashingIdsAtOnce) {
         "only the first is followed",
         "lint/warnings.json: warning: node \"w-start\": port \"answers 1\" leads into NoteNode "
         "\"w-note\", which does nothing when played",
-        "lint/warnings.json: warning: node \"w-start\": answer ports lead nowhere: \"answers 2\"",
+        "lint/warnings.json: warning: node \"w-start\": answer ports lead nowhere: \"answers 3\"",
+        "lint/warnings.json: warning: node \"w-empty\": NextBuildNode is empty, so the connector "
+        "does nothing",
         "lint/warnings.json: warning: node \"w-left\": NextBuildNode \"Missing\" is not a build "
         "of \"episode 1\"",
         "lint/other.json: error: node \"w-orphan\": duplicate node id: also used in "
