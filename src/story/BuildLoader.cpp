@@ -1,3 +1,5 @@
+// Reading a build file into a graph: nodes first, then their connections, then the start-node
+// check, with every problem logged against the file and node.
 #include "story/BuildLoader.h"
 
 #include <unordered_map>

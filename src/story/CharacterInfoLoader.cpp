@@ -1,3 +1,4 @@
+// Character files: the asset's fields, and a folder of them keyed by file name.
 #include "story/CharacterInfoLoader.h"
 
 #include <algorithm>

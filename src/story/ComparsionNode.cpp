@@ -1,3 +1,4 @@
+// The per-entry ports of a comparison node follow its `data` list.
 #include "story/ComparsionNode.h"
 
 namespace Dialogue {

@@ -1,3 +1,4 @@
+// Making and invoking stored condition calls.
 #include "story/Condition.h"
 
 #include "story/Markers.h"

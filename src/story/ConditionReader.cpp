@@ -1,3 +1,4 @@
+// Checking an authored condition against the signature of the operation it names.
 #include "story/ConditionReader.h"
 
 #include <string>

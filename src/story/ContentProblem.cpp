@@ -1,3 +1,4 @@
+// How problems read, and how a file's problems are collected.
 #include "story/ContentProblem.h"
 
 namespace Dialogue {

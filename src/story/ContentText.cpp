@@ -1,3 +1,4 @@
+// File reading and JSON parsing for authored content; syntax errors get line and column.
 #include "story/ContentText.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Start-node choice, moves and way-finding of one build.
 #include "story/DialogueGraph.h"
 
 #include "core/Dbg.h"

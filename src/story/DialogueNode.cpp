@@ -1,3 +1,4 @@
+// The per-answer ports of a dialogue line follow its `answers` list.
 #include "story/DialogueNode.h"
 
 namespace Dialogue {

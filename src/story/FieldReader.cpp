@@ -1,3 +1,4 @@
+// Typed field reads with a message for every field of the wrong type.
 #include "story/FieldReader.h"
 
 #include <cmath>

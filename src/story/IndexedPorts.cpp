@@ -1,3 +1,4 @@
+// Growing and shrinking a node's per-entry ports.
 #include "story/IndexedPorts.h"
 
 namespace Dialogue {

@@ -1,3 +1,5 @@
+// The checks over a set of builds: each build's load problems, then warnings per build, then
+// ids shared between builds.
 #include "story/Lint.h"
 
 #include <map>

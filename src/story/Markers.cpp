@@ -1,3 +1,5 @@
+// The marker operations, the number and boolean syntax of Set, and the merge with and copy for
+// the stored episodes.
 #include "story/Markers.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Markers files: the season's authoring lists of flag and relationship names.
 #include "story/MarkersLoader.h"
 
 #include "story/ContentText.h"

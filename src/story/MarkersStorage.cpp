@@ -1,3 +1,4 @@
+// Stored markers of the current season, and opening a season's markers from them.
 #include "story/MarkersStorage.h"
 
 #include "core/Dbg.h"

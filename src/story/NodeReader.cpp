@@ -1,3 +1,4 @@
+// One reader per node kind, each asking for exactly that kind's fields.
 #include "story/NodeReader.h"
 
 #include <array>
