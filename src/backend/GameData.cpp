@@ -50,7 +50,7 @@ DataResult ReadSeasons(const Json& root, std::vector<SeasonConfig>& out) {
         SeasonConfig season;
         DataResult result = SeasonConfig::FromJson((*it)[i], season);
         if (!result) {
-            return result.Within("seasonConfigsList[" + std::to_string(i) + "]");
+            return std::move(result).Within("seasonConfigsList[" + std::to_string(i) + "]");
         }
         out.push_back(std::move(season));
     }

@@ -74,13 +74,68 @@ DataResult ToUntyped(element json, bool rewriteDates, UntypedValue& out) {
     }
 }
 
+// A scalar already of the holder's kind, stored without going through an untyped value (story
+// flags and relationship values are most of a document). False when `json` is of another kind.
+[[gnu::always_inline]] inline bool ReadDirect(element json, DataValue<bool>& holder, DataResult&) {
+    if (json.type() != element_type::BOOL) {
+        return false;
+    }
+    holder.SetValue(json.get_bool().value_unsafe());
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadDirect(element json, DataValue<float>& holder,
+                                              DataResult& result) {
+    double number = 0.0;
+    if (json.type() == element_type::DOUBLE) {
+        number = json.get_double().value_unsafe();
+    } else if (json.type() == element_type::INT64) {
+        number = static_cast<double>(json.get_int64().value_unsafe());
+    } else {
+        return false;
+    }
+    float stored = 0.0f;
+    result = ValueConversion::NarrowToFloat(number, stored);
+    if (result) {
+        holder.SetValue(stored);
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadDirect(element json, DataValue<int32_t>& holder,
+                                              DataResult& result) {
+    if (json.type() != element_type::INT64) {
+        return false;
+    }
+    int32_t stored = 0;
+    result = ValueConversion::NarrowToInt32(json.get_int64().value_unsafe(), stored);
+    if (result) {
+        holder.SetValue(stored);
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadDirect(element, DataValue<NullableString>&, DataResult&) {
+    return false;  // texts may need the date rewrite
+}
+
 template <typename T>
-DataResult ReadValue(element json, DataValue<T>& holder) {
+DataResult ReadThroughTrySet(element json, DataValue<T>& holder) {
     UntypedValue value;
     if (DataResult result = ToUntyped(json, true, value); !result) {
         return result;
     }
     return holder.TrySet(value);
+}
+
+// Inlined into the loops over flags and relationships, which are most of a document.
+template <typename T>
+[[gnu::always_inline]] inline DataResult ReadValue(element json, DataValue<T>& holder) {
+    DataResult direct = DataResult::Success();
+    if (ReadDirect(json, holder, direct)) {
+        return direct;
+    }
+    return ReadThroughTrySet(json, holder);
 }
 
 // A list element of a text list: taken as a text as it is, without the date rewrite.
@@ -104,17 +159,17 @@ DataResult ReadItem(element json, Purchase& item) {
     for (auto [key, value] : members) {
         UntypedValue scalar;
         if (DataResult result = ToUntyped(value, false, scalar); !result) {
-            return result.Within(key);
+            return std::move(result).Within(key);
         }
         if (key == "node") {
             NullableString node;
             if (DataResult result = ValueConversion::To(scalar, node); !result) {
-                return result.Within(key);
+                return std::move(result).Within(key);
             }
             item.node = node.value_or("");
         } else if (key == "answer") {
             if (DataResult result = ValueConversion::To(scalar, item.answer); !result) {
-                return result.Within(key);
+                return std::move(result).Within(key);
             }
         }
     }
@@ -136,7 +191,7 @@ DataResult ReadValue(element json, DataValueList<T>& holder) {
     for (element json_item : items) {
         T item{};
         if (DataResult result = ReadItem(json_item, item); !result) {
-            return result.Within("[" + std::to_string(index) + "]");
+            return std::move(result).Within("[" + std::to_string(index) + "]");
         }
         list.Add(std::move(item));
         ++index;
@@ -148,13 +203,23 @@ DataResult ReadValue(element json, DataValueList<T>& holder) {
 // Reads each entry of `json` into `map`, replacing entries of the same key.
 template <typename V>
 DataResult ReadEntries(object json, OrderedMap<std::string, V>& map) {
+    // A fresh map (all but the pre-filled seasons) is appended to and checked for repeated keys
+    // once at the end, instead of looking every key up as it comes.
+    const bool fresh = map.Empty();
     map.Reserve(map.Count() + json.size());
     for (auto [key, value] : json) {
-        V entry{};
+        // Read in place: building the value aside and moving it in costs more than the read.
+        V fresh_entry{};
+        V& entry = fresh ? map.AppendUnique(key, V{}) : fresh_entry;
         if (DataResult result = ReadValue(value, entry); !result) {
-            return result.Within(key);
+            return std::move(result).Within(key);
         }
-        map.Set(std::string(key), std::move(entry));
+        if (!fresh) {
+            map.Set(key, std::move(fresh_entry));
+        }
+    }
+    if (fresh) {
+        map.MergeRepeatedKeys();
     }
     return DataResult::Success();
 }
@@ -201,7 +266,7 @@ DataResult ReadRecord(object json, Record& record) {
             }
         });
         if (!result) {
-            return result.Within(key);
+            return std::move(result).Within(key);
         }
     }
     return DataResult::Success();

@@ -8,8 +8,6 @@
 
 class IStorable {
 public:
-    virtual ~IStorable() = default;
-
     // True when the holder was written since the last Reset().
     virtual bool IsChanged() const = 0;
     // Clears the written mark; the value stays.
@@ -21,6 +19,9 @@ public:
     virtual UntypedValue TryGet() const = 0;
 
 protected:
+    // Holders are fields, never deleted through this interface; a non-virtual destructor lets
+    // the thousands of flags of a document be freed without a call each.
+    ~IStorable() = default;
     IStorable() = default;
     IStorable(const IStorable&) = default;
     IStorable(IStorable&&) = default;

@@ -57,13 +57,12 @@ UntypedValue PlayerInfo::GetAllDataValues(EpisodeData& objToResearch, bool ignor
 
 std::string PlayerInfo::SaveToJSON(bool ignoreIsChanged) {
     std::string json = _writer->Write(Storage.get(), ignoreIsChanged);
-    Dbg::Log("[PlayerInfo] :: NewInfostorage converted to json -- " + json);
+    LogWithText("[PlayerInfo] :: NewInfostorage converted to json -- ", json);
     return json;
 }
 
 DataResult PlayerInfo::LoadFromJSON(std::string_view json) {
-    Dbg::Log("[PlayerInfo] :: LoadFromJSON :: Trying to deserialize this json -- " +
-             std::string(json));
+    LogWithText("[PlayerInfo] :: LoadFromJSON :: Trying to deserialize this json -- ", json);
     auto storage = std::make_unique<NewStorage>(*_gameData, _episodesCount);
     DataResult result = _reader->ReadResponse(json, *storage);
     if (!result) {
@@ -77,6 +76,14 @@ DataResult PlayerInfo::LoadFromJSON(std::string_view json) {
              "\nSocialPlatform is " + TextOf(Storage->socialPlatform) + "\nDeviceOS is " +
              TextOf(Storage->deviceOS));
     return result;
+}
+
+void PlayerInfo::LogWithText(std::string_view message, std::string_view text) {
+    // Documents are logged whole; the line is built in a kept buffer so that logging a large
+    // document does not allocate (and give back) a large block at every load and save.
+    _logLine.assign(message);
+    _logLine.append(text);
+    Dbg::Log(std::string_view(_logLine));
 }
 
 bool PlayerInfo::GetBoolFromJSON(std::string_view response) {

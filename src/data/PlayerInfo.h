@@ -64,10 +64,12 @@ private:
 
     template <typename Record>
     UntypedValue Walk(Record& record, bool ignoreIsChanged);
+    void LogWithText(std::string_view message, std::string_view text);
 
     std::vector<Observer::IObserver*> _observers;
     const GameData* _gameData;
     EpisodesCountSource _episodesCount;
     std::unique_ptr<DataValueConverter> _reader;
     std::unique_ptr<StorageJsonWriter> _writer;
+    std::string _logLine;
 };

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "data/DataValue.h"
 #include "data/DataValueDict.h"
@@ -99,35 +100,47 @@ private:
 
     template <typename V>
     void ChangedEntry(std::string_view field, std::string_view key, V& value) {
-        const size_t mark = _prefix.size();
-        (_prefix += field) += '.';
-        _prefix += key;
         if constexpr (std::is_base_of_v<IStorable, V>) {
             if (value.IsChanged()) {
-                _sink.Key(_prefix);
+                _sink.Key(PathKey(field, key));
                 _sink.Value(value);
             }
             value.Reset();
         } else {
-            _prefix += '.';
+            _path.push_back(field);
+            _path.push_back(key);
             Members(value, false);
+            _path.resize(_path.size() - 2);
         }
-        _prefix.resize(mark);
     }
 
     // Inside a nested object (ignoreIsChanged) keys are plain; in the flat document they carry
     // the dotted path of the records above.
     void MemberKey(std::string_view name, bool ignoreIsChanged) {
-        if (ignoreIsChanged || _prefix.empty()) {
+        if (ignoreIsChanged || _path.empty()) {
             _sink.Key(name);
             return;
         }
-        const size_t mark = _prefix.size();
-        _prefix += name;
-        _sink.Key(_prefix);
-        _prefix.resize(mark);
+        _sink.Key(PathKey(name));
+    }
+
+    // The flat document's key: the path of the records above and `last`, joined with ".". Built
+    // only for members that are written, so walking thousands of clean flags costs no text work.
+    std::string_view PathKey(std::string_view last) {
+        _key.clear();
+        for (std::string_view segment : _path) {
+            (_key += segment) += '.';
+        }
+        _key += last;
+        return _key;
+    }
+    std::string_view PathKey(std::string_view field, std::string_view entry) {
+        PathKey(field);
+        (_key += '.') += entry;
+        return _key;
     }
 
     Sink& _sink;
-    std::string _prefix;  // dotted path of the flat document's current record, with a final "."
+    std::vector<std::string_view> _path;  // field and key of every record above, flat document
+    std::string _key;
 };

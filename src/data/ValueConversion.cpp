@@ -54,15 +54,28 @@ DataResult ValueConversion::RoundToInt32(double number, int32_t& out) {
     return DataResult::Success();
 }
 
+DataResult ValueConversion::NarrowToInt32(int64_t integer, int32_t& out) {
+    if (integer < std::numeric_limits<int32_t>::min() ||
+        integer > std::numeric_limits<int32_t>::max()) {
+        return DataResult::Failure(std::to_string(integer) +
+                                   " is outside the 32-bit integer range");
+    }
+    out = static_cast<int32_t>(integer);
+    return DataResult::Success();
+}
+
+DataResult ValueConversion::NarrowToFloat(double number, float& out) {
+    // A float holder that overflowed would be written as a text JSON cannot hold.
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        return DataResult::Failure(ShortestText(number) + " is outside the float range");
+    }
+    out = static_cast<float>(number);
+    return DataResult::Success();
+}
+
 DataResult ValueConversion::To(const UntypedValue& value, int32_t& out) {
     if (const int64_t* integer = value.As<int64_t>()) {
-        if (*integer < std::numeric_limits<int32_t>::min() ||
-            *integer > std::numeric_limits<int32_t>::max()) {
-            return DataResult::Failure(std::to_string(*integer) +
-                                       " is outside the 32-bit integer range");
-        }
-        out = static_cast<int32_t>(*integer);
-        return DataResult::Success();
+        return NarrowToInt32(*integer, out);
     }
     if (const double* number = value.As<double>()) {
         return RoundToInt32(*number, out);
@@ -84,12 +97,7 @@ DataResult ValueConversion::To(const UntypedValue& value, float& out) {
     } else {
         return CannotConvert(value, "a float");
     }
-    // A float holder that overflowed would be written as a text JSON cannot hold.
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        return DataResult::Failure(ShortestText(number) + " is outside the float range");
-    }
-    out = static_cast<float>(number);
-    return DataResult::Success();
+    return NarrowToFloat(number, out);
 }
 
 DataResult ValueConversion::To(const UntypedValue& value, bool& out) {

@@ -21,6 +21,9 @@ public:
     // becomes its ISO text (2024-05-01T10:00:00Z).
     static DataResult To(const UntypedValue& value, NullableString& out);
 
+    // The number rules on their own, for readers that already hold a typed number.
     // Half-to-even rounding of a finite `number` into the 32-bit range, or an error.
     static DataResult RoundToInt32(double number, int32_t& out);
+    static DataResult NarrowToInt32(int64_t integer, int32_t& out);
+    static DataResult NarrowToFloat(double number, float& out);
 };
