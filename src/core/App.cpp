@@ -28,6 +28,9 @@ void App::Awake() {
         _uploadObserver = UploadObserverFactory()();
         GameCore::playerInfo().Attach(_uploadObserver.get());
     }
+    // The App wakes while the first scene loads, so the services that must exist from the start
+    // are created as soon as that load is complete.
+    GameCore::InstallStartHook(engine);
     StartCoroutine(WaitForSocialSdk());
 }
 

@@ -1,9 +1,9 @@
 // The application object, on the "GameManager" object of the first scene. When created it sets
 // the frame rate, keeps itself and the user-interface root for the whole run, attaches the upload
-// observer to the player's document, and waits (one check per frame) for the social SDK before it
-// loads the preloader. Going to the background, losing focus and quitting upload the document and
-// write the pending requests to disk; quitting without tickets also schedules a reminder for when
-// they are back.
+// observer to the player's document, has the start services created once the first scene has
+// loaded, and waits (one check per frame) for the social SDK before it loads the preloader. Going
+// to the background, losing focus and quitting upload the document and write the pending requests
+// to disk; quitting without tickets also schedules a reminder for when they are back.
 #pragma once
 
 #include <functional>

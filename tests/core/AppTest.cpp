@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "analytics/AnalyticsManager.h"
 #include "backend/GameData.h"
+#include "backend/TimeManager.h"
+#include "core/EnumUtils.h"
 #include "core/GameCore.h"
 #include "core/NotificationsManager.h"
 #include "core/PlayerManager.h"
@@ -75,6 +78,13 @@ TEST_F(AppTest, WaitsForTheSocialSdkOneCheckPerFrameThenLoadsThePreloader) {
     EXPECT_TRUE(PreloaderLoaded());
     EXPECT_NE(engine->Find("GameManager"), nullptr) << "the application object survives";
     EXPECT_NE(engine->Find("UI"), nullptr) << "and so does the interface root";
+}
+
+TEST_F(AppTest, StartServicesExistOnceTheFirstSceneHasLoaded) {
+    StartGame();
+    EXPECT_NE(AnalyticsManager::Peek(), nullptr);
+    EXPECT_NE(TimeManager::Peek(), nullptr);
+    EXPECT_NE(EnumUtils::Peek(), nullptr);
 }
 
 TEST_F(AppTest, SimulatedSdkInitialisesOnItsOwnAndThePreloaderFollows) {
