@@ -59,9 +59,11 @@ CharacterSet CharacterInfoLoader::LoadFolder(const std::filesystem::path& folder
                                              std::vector<ContentProblem>& problems) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".json") {
-            files.push_back(entry.path());
+    // Stepped with error codes: a range-for would throw on a failing step.
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() == ".json") {
+            files.push_back(it->path());
         }
     }
     if (error) {

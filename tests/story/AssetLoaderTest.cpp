@@ -24,6 +24,15 @@ TEST(CharacterInfoLoader, AFolderOfCharactersIsKeyedByFileName) {
     EXPECT_TRUE(characters.at("player")->isPlayerCharacter());
 }
 
+TEST(CharacterInfoLoader, AMissingFolderIsAProblemNotACrash) {
+    std::vector<ContentProblem> problems;
+    const CharacterSet characters =
+        CharacterInfoLoader::LoadFolder(StoryFixture("no_such_folder"), problems);
+    EXPECT_TRUE(characters.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].message.find("cannot list the folder"), std::string::npos);
+}
+
 TEST(CharacterInfo, AnyOfTheFourSeasonFlagsMakesTheHeroine) {
     for (int flag = 0; flag < 4; ++flag) {
         CharacterInfo info;
