@@ -2,7 +2,6 @@
 // ids shared between builds.
 #include "story/Lint.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
