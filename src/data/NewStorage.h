@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Currency.h"
 #include "data/DataValue.h"
 #include "data/DataValueList.h"
 #include "data/DateTime.h"
@@ -108,6 +109,30 @@ public:
     void AddInactiveButton(std::string_view buttonName);
     void SetGlobalscreen(std::string globalscreen);
     void SetInactiveButtons(std::string inactiveButtons);
+
+    // Currencies and refill timers (NewStorageCurrency.cpp).
+    // Adds `currencyValue` (negative spends) to the balance, moving the ticket timer as a ticket
+    // balance requires, uploads, and once the upload is answered raises CurrencyAdded with the
+    // value, after `visualDelay` seconds when it is above 0. Other kinds change no balance.
+    void AddCurrency(int currencyValue, Currency currencyType, float visualDelay);
+    // Sets the balance without touching the timers, starts the upload and raises CurrencyAdded
+    // with amount 0 without waiting for the answer (after `visualDelay` seconds when above 0).
+    void SetCurrency(int setValue, Currency currencyType, float visualDelay);
+    // Raises CurrencyAdded(currencyType, deltaAmount) after `visualDelay` seconds, on the
+    // persistent routine runner so that a scene change does not cancel it.
+    static void VisualWait(float visualDelay, Currency currencyType, int deltaAmount);
+    // The refill start times: the earliest date-time (DateTime{}) while the text is empty, null,
+    // the setup token or unreadable. Writing DateTime{} writes the empty text.
+    DateTime TicketsRespawnTime() const;
+    void SetTicketsRespawnTime(const DateTime& value);
+    DateTime GemPerVideoRespawnNew() const;
+    void SetGemPerVideoRespawnNew(const DateTime& value);
+    // Write the setup token, so that the backend sets the start time.
+    void SetTicketsRespawnTimer();
+    void SetGemPerVideoTimer();
+    static void TicketsTimerSetUp();
+    // The device's current universal time; no offset is applied.
+    static DateTime ServerTimeNowWithOffset();
 
     // The season record of a season name ("s0": the current season), or nullptr.
     SeasonData* FindSeason(std::string_view seasonName);
