@@ -77,21 +77,18 @@ DataResult ToUntyped(element json, bool rewriteDates, UntypedValue& out) {
 // A scalar already of the holder's kind, stored without going through an untyped value (story
 // flags and relationship values are most of a document). False when `json` is of another kind.
 [[gnu::always_inline]] inline bool ReadDirect(element json, DataValue<bool>& holder, DataResult&) {
-    if (json.type() != element_type::BOOL) {
+    bool flag = false;
+    if (json.get_bool().get(flag) != simdjson::SUCCESS) {
         return false;
     }
-    holder.SetValue(json.get_bool().value_unsafe());
+    holder.SetValue(flag);
     return true;
 }
 
 [[gnu::always_inline]] inline bool ReadDirect(element json, DataValue<float>& holder,
                                               DataResult& result) {
-    double number = 0.0;
-    if (json.type() == element_type::DOUBLE) {
-        number = json.get_double().value_unsafe();
-    } else if (json.type() == element_type::INT64) {
-        number = static_cast<double>(json.get_int64().value_unsafe());
-    } else {
+    double number = 0.0;  // any JSON number
+    if (json.get_double().get(number) != simdjson::SUCCESS) {
         return false;
     }
     float stored = 0.0f;

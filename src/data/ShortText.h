@@ -45,6 +45,7 @@ public:
     std::string Str() const { return std::string(View()); }
     size_t size() const { return View().size(); }
 
+    // Lengths first: most keys of a map differ in length or in their first bytes.
     friend bool operator==(const ShortText& a, const ShortText& b) { return a.View() == b.View(); }
     friend bool operator==(const ShortText& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const ShortText& a, const std::string& b) { return a.View() == b; }

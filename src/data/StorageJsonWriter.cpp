@@ -124,8 +124,12 @@ void StorageJsonWriter::Value(const DataValue<bool>& holder) {
 
 void StorageJsonWriter::Value(const DataValue<float>& holder) {
     // Reading never stores a non-finite float; arithmetic that overflowed is written as 0
-    // rather than as a text no JSON reader accepts.
-    const float number = std::isfinite(holder.Value()) ? holder.Value() : 0.0f;
+    // rather than as a text no JSON reader accepts. Negative zero is written as 0, since "-0"
+    // reads back as the integer 0 and the document would not read back to itself.
+    float number = std::isfinite(holder.Value()) ? holder.Value() : 0.0f;
+    if (number == 0.0f) {
+        number = 0.0f;
+    }
     char text[32];
     auto [end, error] = std::to_chars(text, text + sizeof text, number);
     _impl->writer.RawValue(text, static_cast<size_t>(end - text), rapidjson::kNumberType);
