@@ -336,7 +336,9 @@ void NewInternetManager::RestoreFromFile() {
         return;
     }
     _restoredAny = true;
-    // Older than anything queued in this run, so they go first.
+    // The file is kept until the requests it holds have been delivered (the writer rewrites it as
+    // they go): deleting it right after reading would lose them if the game stopped before they
+    // were sent. They are older than anything queued in this run, so they go first.
     for (auto it = stored->rbegin(); it != stored->rend(); ++it) {
         queueOfRequests.push_front(QueueElementRequest::FromStored(*it));
     }
@@ -416,7 +418,10 @@ Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
 
         Platform::HttpTransferPtr transfer = Http().Send(std::move(request), {});
         AbortUnlessDone abortIfStopped(transfer);
-        co_await Engine::WaitUntil([transfer] { return transfer->isDone(); });
+        // Named, not a temporary of the co_await: g++ 12 destroys a temporary's captures twice
+        // when the routine is stopped while it waits.
+        const Engine::WaitUntil answered([transfer] { return transfer->isDone(); });
+        co_await answered;
 
         const Platform::HttpResponse& answer = transfer->response();
         if (!answer.ok()) {
@@ -430,8 +435,9 @@ Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
             continue;
         }
         if (!_writer->IsOnDisk(generation)) {
-            co_await Engine::WaitUntil(
+            const Engine::WaitUntil onDisk(
                 [this, generation] { return _writer->IsOnDisk(generation); });
+            co_await onDisk;
         }
         QueueElementRequest done = std::move(queueOfRequests.front());
         queueOfRequests.pop_front();
