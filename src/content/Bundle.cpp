@@ -176,7 +176,13 @@ BundleReadResult Bundle::FromBytes(std::string_view bytes) {
               [](const BundleAsset& a, const BundleAsset& b) { return a.path < b.path; });
     for (size_t i = 0; i < bundle._assets.size(); ++i) {
         bundle._byPath[bundle._assets[i].path] = i;
-        bundle._byName.emplace(ToLowerAscii(bundle._assets[i].name), i);
+        const std::string& path = bundle._assets[i].path;
+        std::string fileName = path.substr(path.rfind('/') + 1);
+        std::string name = ToLowerAscii(bundle._assets[i].name);
+        bundle._byName.emplace(fileName, i);
+        if (name != fileName) {
+            bundle._byName.emplace(name, i);
+        }
     }
     result.bundle = std::move(bundle);
     return result;

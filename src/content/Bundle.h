@@ -49,7 +49,8 @@ public:
     const std::string& Name() const { return _name; }
 
     // The asset at `path` (compared in lower case) or, failing that, the first asset in listing
-    // order whose name matches `name` case-insensitively; nullptr when there is none. With a
+    // order whose file name ("Markers_s3.asset") or name ("Markers_s3") matches case-insensitively;
+    // nullptr when there is none. With a
     // kind, only assets of that kind are considered (a poster and its description share a name).
     const BundleAsset* Find(std::string_view pathOrName) const;
     const BundleAsset* Find(std::string_view pathOrName, AssetKind kind) const;
@@ -66,9 +67,10 @@ public:
 
 private:
     std::string _name;
-    std::vector<BundleAsset> _assets;            // sorted by path
-    std::map<std::string, size_t> _byPath;       // lower-case path -> index
-    std::multimap<std::string, size_t> _byName;  // lower-case name -> index, in listing order
+    std::vector<BundleAsset> _assets;       // sorted by path
+    std::map<std::string, size_t> _byPath;  // lower-case path -> index
+    // lower-case file name, and name -> index, in listing order
+    std::multimap<std::string, size_t> _byName;
 };
 
 struct BundleReadResult {

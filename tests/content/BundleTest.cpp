@@ -42,6 +42,7 @@ TEST(BundleTest, ReadsBackEveryAssetByLowerCasePathAndByNameKeepingItsCase) {
     EXPECT_EQ(poster->name, "Episode 1");
     EXPECT_EQ(poster->bytes, "\x89PNG-one");
     EXPECT_EQ(bundle.Find("start")->kind, AssetKind::StoryBuild);
+    EXPECT_EQ(bundle.Find("Start.JSON")->kind, AssetKind::StoryBuild);
     EXPECT_EQ(bundle.Find("Theme_Calm")->bytes, std::string(64, '\0'));
 
     // A poster and its description share a name; the kind tells them apart.

@@ -1,0 +1,185 @@
+// Reading the authored folder. Paths are taken relative to their bundle folder and sorted, so the
+// packed result never depends on the order the file system lists files in.
+#include "pack/ContentFolder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+namespace Pack {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+    std::string lower = Content::ToLowerAscii(path);
+    return lower.size() > extension.size() && lower.ends_with(extension);
+}
+
+std::vector<SeasonSettings> ReadSeasons(const fs::path& file,
+                                        std::vector<Dialogue::ContentProblem>& problems) {
+    std::optional<std::string> text = ReadFile(file);
+    if (!text) {
+        problems.push_back(PackError("seasons.json", "the season settings file is missing"));
+        return {};
+    }
+    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    if (!root.is_object() || !root.contains("seasonConfigsList") ||
+        !root["seasonConfigsList"].is_array()) {
+        problems.push_back(
+            PackError("seasons.json", "not an object with a list \"seasonConfigsList\""));
+        return {};
+    }
+    std::vector<SeasonSettings> seasons;
+    for (const nlohmann::json& entry : root["seasonConfigsList"]) {
+        auto text = [&](const char* key) {
+            return entry.is_object() && entry.contains(key) && entry[key].is_string()
+                       ? entry[key].get<std::string>()
+                       : std::string();
+        };
+        SeasonSettings season;
+        season.seasonNumber = static_cast<int>(seasons.size()) + 1;
+        season.postersBundleName = text("postersBundleName");
+        season.customizationBundleName = text("customizationBundleName");
+        season.CurrentMarkerObj = text("CurrentMarkerObj");
+        bool numbered = entry.is_object() && entry.contains("seasonNumber") &&
+                        entry["seasonNumber"] == season.seasonNumber;
+        if (!numbered || season.postersBundleName.empty() ||
+            season.customizationBundleName.empty() || season.CurrentMarkerObj.empty()) {
+            problems.push_back(PackError(
+                "seasons.json", "season " + std::to_string(season.seasonNumber) +
+                                    " needs its seasonNumber (in list order), postersBundleName, "
+                                    "customizationBundleName and CurrentMarkerObj"));
+        }
+        seasons.push_back(std::move(season));
+    }
+    return seasons;
+}
+
+SourceBundle ReadBundleFolder(const fs::path& folder, const std::string& name,
+                              std::vector<Dialogue::ContentProblem>& problems) {
+    SourceBundle bundle{name, {}};
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file()) {
+            continue;
+        }
+        std::string path = fs::relative(it->path(), folder).generic_string();
+        std::string file = name + "/" + path;
+        if (it->path().filename().string().starts_with(".")) {
+            continue;  // editor and system leftovers
+        }
+        std::optional<Content::AssetKind> kind = KindOfPath(path);
+        if (!kind) {
+            problems.push_back(PackError(file, "unknown asset type (see the content format)"));
+            continue;
+        }
+        std::optional<std::string> bytes = ReadFile(it->path());
+        if (!bytes) {
+            problems.push_back(PackError(file, "cannot be read"));
+            continue;
+        }
+        bundle.assets.push_back({path, *kind, std::move(*bytes)});
+    }
+    if (error) {
+        problems.push_back(PackError(name, "cannot list the folder: " + error.message()));
+    }
+    std::sort(bundle.assets.begin(), bundle.assets.end(),
+              [](const SourceAsset& a, const SourceAsset& b) { return a.path < b.path; });
+    return bundle;
+}
+
+}  // namespace
+
+Dialogue::ContentProblem PackError(std::string file, std::string message) {
+    return {Dialogue::ContentProblem::Severity::Error, std::move(file), "", std::move(message)};
+}
+
+std::optional<Content::AssetKind> KindOfPath(std::string_view path) {
+    using Content::AssetKind;
+    std::string lower = Content::ToLowerAscii(path);
+    bool flat = std::count(lower.begin(), lower.end(), '/') == 1;
+    if (flat && lower.starts_with("builds/") && HasExtension(lower, ".json")) {
+        return AssetKind::StoryBuild;
+    }
+    if (flat && lower.starts_with("characters/") && HasExtension(lower, ".json")) {
+        return AssetKind::CharacterInfo;
+    }
+    if (flat && lower.starts_with("markers/") && HasExtension(lower, ".asset")) {
+        return AssetKind::Markers;
+    }
+    if (flat && lower.starts_with("achievements/") && HasExtension(lower, ".json")) {
+        return AssetKind::Achievement;
+    }
+    if (HasExtension(lower, ".png")) {
+        return AssetKind::Sprite;
+    }
+    if (HasExtension(lower, ".wav") || HasExtension(lower, ".ogg")) {
+        return AssetKind::AudioClip;
+    }
+    if (HasExtension(lower, ".txt")) {
+        return AssetKind::Text;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SeasonOfEpisodeBundle(std::string_view name) {
+    static const std::regex pattern("episode ([1-9][0-9]*)(_s([1-9][0-9]*))?");
+    std::match_results<std::string_view::const_iterator> match;
+    if (!std::regex_match(name.begin(), name.end(), match, pattern)) {
+        return std::nullopt;
+    }
+    if (!match[3].matched) {
+        return 1;
+    }
+    int season = std::stoi(match[3].str());
+    // Season 1 never carries a suffix: "episode 3_s1" is not a name the game asks for.
+    return season == 1 ? std::nullopt : std::optional<int>(season);
+}
+
+ContentFolder ContentFolder::Read(const fs::path& root,
+                                  std::vector<Dialogue::ContentProblem>& problems) {
+    ContentFolder folder;
+    folder._seasons = ReadSeasons(root / "seasons.json", problems);
+    std::error_code error;
+    std::vector<fs::path> bundleFolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "bundles", error)) {
+        if (entry.is_directory() && !entry.path().filename().string().starts_with(".")) {
+            bundleFolders.push_back(entry.path());
+        }
+    }
+    if (error) {
+        problems.push_back(
+            PackError("bundles", "cannot list the bundle folders: " + error.message()));
+    }
+    std::sort(bundleFolders.begin(), bundleFolders.end());
+    for (const fs::path& path : bundleFolders) {
+        std::string name = path.filename().string();
+        folder._bundles.emplace(name, ReadBundleFolder(path, name, problems));
+    }
+    return folder;
+}
+
+const SeasonSettings* ContentFolder::Season(int number) const {
+    return number >= 1 && number <= static_cast<int>(_seasons.size()) ? &_seasons[number - 1]
+                                                                      : nullptr;
+}
+
+const SourceBundle* ContentFolder::Bundle(std::string_view name) const {
+    auto found = _bundles.find(std::string(name));
+    return found == _bundles.end() ? nullptr : &found->second;
+}
+
+}  // namespace Pack

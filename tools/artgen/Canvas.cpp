@@ -1,0 +1,80 @@
+#include "artgen/Canvas.h"
+
+// The art generator is its own program, so it carries the PNG writer itself.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+
+namespace ArtGen {
+
+Colour ColourOf(const std::string& seed, uint8_t alpha) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : seed) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    // Keep colours away from black and white so shapes stay visible on both.
+    return {static_cast<uint8_t>(60 + (hash & 0xff) % 170),
+            static_cast<uint8_t>(60 + ((hash >> 8) & 0xff) % 170),
+            static_cast<uint8_t>(60 + ((hash >> 16) & 0xff) % 170), alpha};
+}
+
+Colour Mix(Colour a, Colour b, float t) {
+    auto lerp = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
+}
+
+Canvas::Canvas(int width, int height)
+    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4, 0) {}
+
+void Canvas::Blend(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        return;
+    }
+    uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    float a = c.a / 255.0f;
+    float keep = 1.0f - a;
+    p[0] = static_cast<uint8_t>(c.r * a + p[0] * keep);
+    p[1] = static_cast<uint8_t>(c.g * a + p[1] * keep);
+    p[2] = static_cast<uint8_t>(c.b * a + p[2] * keep);
+    p[3] = static_cast<uint8_t>(std::min(255.0f, c.a + p[3] * keep));
+}
+
+void Canvas::FillRect(int x, int y, int w, int h, Colour colour) {
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            Blend(column, row, colour);
+        }
+    }
+}
+
+void Canvas::FillEllipse(int x, int y, int w, int h, Colour colour) {
+    float rx = w / 2.0f, ry = h / 2.0f, cx = x + rx, cy = y + ry;
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            float dx = (column + 0.5f - cx) / rx, dy = (row + 0.5f - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0f) {
+                Blend(column, row, colour);
+            }
+        }
+    }
+}
+
+void Canvas::VerticalGradient(Colour top, Colour bottom) {
+    for (int row = 0; row < _height; ++row) {
+        FillRect(0, row, _width, 1, Mix(top, bottom, _height > 1 ? row / (_height - 1.0f) : 0));
+    }
+}
+
+void Canvas::FillTrapezoid(int cx, int y, int topWidth, int bottomWidth, int h, Colour colour) {
+    for (int row = 0; row < h; ++row) {
+        int width = topWidth + (bottomWidth - topWidth) * row / std::max(1, h - 1);
+        FillRect(cx - width / 2, y + row, width, 1, colour);
+    }
+}
+
+bool Canvas::WritePng(const std::string& path) const {
+    return stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4) != 0;
+}
+
+}  // namespace ArtGen

@@ -1,0 +1,45 @@
+// A tiny RGBA drawing surface for placeholder art: filled rectangles, ellipses and vertical
+// gradients, written out as PNG with stb. Enough for simple, recognisable shapes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ArtGen {
+
+struct Colour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A colour derived from `seed` (the same seed always gives the same colour).
+Colour ColourOf(const std::string& seed, uint8_t alpha = 255);
+Colour Mix(Colour a, Colour b, float t);
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+    void FillRect(int x, int y, int w, int h, Colour colour);
+    // Ellipse inside the box (x, y, w, h).
+    void FillEllipse(int x, int y, int w, int h, Colour colour);
+    // From `top` at the first row to `bottom` at the last.
+    void VerticalGradient(Colour top, Colour bottom);
+    // A trapezoid: `topWidth` wide at row y, `bottomWidth` at row y + h, centred on cx.
+    void FillTrapezoid(int cx, int y, int topWidth, int bottomWidth, int h, Colour colour);
+
+    // Writes a PNG; false when the file cannot be written.
+    bool WritePng(const std::string& path) const;
+
+private:
+    void Blend(int x, int y, Colour colour);
+
+    int _width;
+    int _height;
+    std::vector<uint8_t> _pixels;  // RGBA rows
+};
+
+}  // namespace ArtGen
