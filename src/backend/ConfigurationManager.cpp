@@ -152,8 +152,8 @@ Engine::Routine ConfigurationManager::RemoteConfigShenanigans(std::string userId
     });
     service.SetCustomUserId(userId);
     Dbg::Log("[ConfigurationManager] :: UserID is " + userId, Dbg::Cyan);
-    service.FetchConfigs(nlohmann::json::object({{"expansionFlag", nlohmann::json::object()}}),
-                         nlohmann::json::object({{"appVersion", nlohmann::json::object()}}));
+    // The user attributes (expansionFlag) and app attributes (appVersion) carry nothing.
+    service.FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
 }
 
 void ConfigurationManager::ApplyRemoteSettings(
