@@ -31,6 +31,7 @@
 #include "backend/Options.h"
 #include "backend/QueueElementRequest.h"
 #include "backend/RequestType.h"
+#include "content/BundleRequestData.h"
 #include "core/ASingletonMonoConcrete.h"
 #include "core/ErrorCode.h"
 #include "core/Observer.h"
@@ -105,6 +106,10 @@ public:
     void GetServerTime(std::function<void(std::optional<std::string>)> response);
     void BundlesManifestRequest(const std::string& url,
                                 std::function<void(std::optional<std::string>)> response);
+    // Downloads a content bundle, or takes it from the bundle cache
+    // (NewInternetManagerBundles.cpp).
+    void BundlesRequest(const std::string& url, const BundleRequestData& data,
+                        std::function<void(float)> progress, BundleResponse response);
 
     // Whether the platform's content cache is ready; direct GETs wait for it a frame at a time.
     // Set by the content layer; ready when unset.

@@ -1,0 +1,28 @@
+#include "content/ContentPostersLoader.h"
+
+#include "backend/SeasonConfig.h"
+#include "content/DownloadedContentManager.h"
+#include "content/NewBundlesManager.h"
+#include "core/BlockerText.h"
+#include "core/GameCore.h"
+#include "core/WindowManager.h"
+
+bool ContentPostersLoader::IsPostersLoaded(const SeasonConfig& season) {
+    return GameCore::loadedContentManager().GetLoadedContentValue(season.postersBundleName);
+}
+
+void ContentPostersLoader::ShowBlocker() {
+    GameCore::windowManager().OpenBlocker(BlockerText::DownloadingPosters);
+}
+
+void ContentPostersLoader::HideBlocker() {
+    GameCore::windowManager().CloseBlocker();
+}
+
+void ContentPostersLoader::LoadPosters(const SeasonConfig& season, std::function<void()> done) {
+    GameCore::bundles().LoadPostersBySeason(season.seasonNumber, std::move(done));
+}
+
+void ContentPostersLoader::RecordPostersLoaded(const SeasonConfig& season) {
+    GameCore::loadedContentManager().SetLoadedContent(season.postersBundleName, true);
+}
