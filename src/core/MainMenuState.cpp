@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backend/ConfigurationManager.h"
+#include "content/ContentPostersLoader.h"
 #include "core/Dbg.h"
 #include "core/GameCore.h"
 #include "data/PlayerInfo.h"
@@ -28,6 +29,16 @@ std::shared_ptr<PostersLoader>& MainMenuState::Loader() {
     return loader;
 }
 
+namespace {
+
+// The bundle manager and the downloaded-content record, unless a test installed its own loader.
+std::shared_ptr<PostersLoader> CurrentLoader(const std::shared_ptr<PostersLoader>& installed) {
+    static const std::shared_ptr<PostersLoader> content = std::make_shared<ContentPostersLoader>();
+    return installed ? installed : content;
+}
+
+}  // namespace
+
 void MainMenuState::SetPostersLoader(std::shared_ptr<PostersLoader> loader) {
     Loader() = std::move(loader);
 }
@@ -35,7 +46,7 @@ void MainMenuState::SetPostersLoader(std::shared_ptr<PostersLoader> loader) {
 void MainMenuState::onEnter() {
     const int seasonNumber = CurrentSeasonNumber();
     const SeasonConfig* season = GameCore::config().GetSeasonConfig(seasonNumber);
-    std::shared_ptr<PostersLoader> loader = Loader();
+    std::shared_ptr<PostersLoader> loader = CurrentLoader(Loader());
     if (season == nullptr) {
         // Without a season there are no posters to wait for; the menu shows what it has.
         Dbg::Log("[MainMenuState] :: onEnter :: no configuration for season " +
@@ -44,7 +55,7 @@ void MainMenuState::onEnter() {
         LoadMainMenu();
         return;
     }
-    if (!loader || loader->IsPostersLoaded(*season)) {
+    if (loader->IsPostersLoaded(*season)) {
         LoadMainMenu();
         return;
     }
