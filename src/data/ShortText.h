@@ -72,7 +72,7 @@ private:
         return size;
     }
 
-    void Assign(std::string_view text) {
+    [[gnu::always_inline]] void Assign(std::string_view text) {
         if (text.size() <= kInline) {
             CopyShort(text.data(), text.size());
             SetTag(static_cast<uint8_t>(text.size()));

@@ -161,6 +161,18 @@ TEST_F(StorageDocumentTest, DictionaryFormHoldsTheSameMembersAsTheJsonForm) {
     EXPECT_EQ((*s2.Find("tattoos")->As<std::shared_ptr<StringList>>())->size(), 1u);
 }
 
+TEST_F(StorageDocumentTest, NegativeZeroIsWrittenAsZeroSoTheDocumentReadsBackToItself) {
+    NewStorage& storage = LoadCleanFixture();
+    storage.seasons.Find("s1")
+        ->episodes.Find("episode 1")
+        ->relationships.Find("rio")
+        ->SetValue(-0.0f);
+    const std::string first = info().SaveToJSON(true);
+    EXPECT_NE(first.find("\"rio\":0}"), std::string::npos);
+    Load(first);
+    EXPECT_EQ(info().SaveToJSON(true), first);
+}
+
 TEST_F(StorageDocumentTest, TextThatIsNotUtf8IsRepairedSoTheDocumentReadsBack) {
     NewStorage& storage = LoadCleanFixture();
     storage.seasons.Find("s1")->Name.SetValue(std::string("Ma\xFFra"));
