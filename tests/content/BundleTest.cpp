@@ -130,3 +130,30 @@ TEST(BundleTest, ReaderRefusesDamagedArchives) {
             << c.what << ": " << read.error;
     }
 }
+
+TEST(BundleTest, EverySingleByteFlipIsEitherRefusedOrReadsBackUnchangedAssets) {
+    std::string good = PosterWriter().Write().bytes;
+    Bundle original = Read(good);
+    int refused = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::string damaged = good;
+        damaged[i] ^= 0x5a;
+        BundleReadResult read = Bundle::FromBytes(damaged);
+        if (!read.bundle) {
+            EXPECT_NE(read.error, "") << i;
+            ++refused;
+            continue;
+        }
+        // Bytes outside what the reader checks (timestamps, comments) may change harmlessly;
+        // what a damaged archive gives back must never differ from what was written.
+        ASSERT_EQ(read.bundle->Assets().size(), original.Assets().size()) << i;
+        for (size_t a = 0; a < original.Assets().size(); ++a) {
+            const BundleAsset& got = read.bundle->Assets()[a];
+            const BundleAsset& want = original.Assets()[a];
+            EXPECT_TRUE(got.path == want.path && got.name == want.name && got.kind == want.kind &&
+                        got.bytes == want.bytes)
+                << "byte " << i << " changed " << want.path;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
