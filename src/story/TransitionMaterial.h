@@ -1,11 +1,13 @@
-// The look and the mode of a screen transition, as transition nodes author them. The numbers are
-// stored, so they are fixed.
+// Transition nodes author the transition manager's look and mode; the story model names them in
+// its own namespace.
 #pragma once
+
+#include "core/TransitionMaterial.h"
+#include "core/TransitionMode.h"
 
 namespace Dialogue {
 
-enum class TransitionMaterial { Stars = 0, Fade = 1 };
-
-enum class TransitionMode { In = 0, InOut = 1, Out = 2 };
+using ::TransitionMaterial;
+using ::TransitionMode;
 
 }  // namespace Dialogue
