@@ -108,19 +108,26 @@ private:
 
     std::uint64_t Push(Change change) {
         std::uint64_t number;
+        bool idle;
         {
             std::lock_guard lock(_mutex);
             number = ++_requested;
             _changes.push_back(std::move(change));
+            idle = _idle;
         }
-        _wake.notify_one();
+        // A busy writer looks for more changes before it sleeps; only an idle one needs waking.
+        if (idle) {
+            _wake.notify_one();
+        }
         return number;
     }
 
     void Run() {
         std::unique_lock lock(_mutex);
         while (true) {
+            _idle = true;
             _wake.wait(lock, [this] { return _stopping || !_changes.empty(); });
+            _idle = false;
             if (_changes.empty()) {
                 return;  // stopping, and everything is written
             }
@@ -184,6 +191,7 @@ private:
     std::uint64_t _requested = 0;
     std::atomic<std::uint64_t> _written{0};
     bool _stopping = false;
+    bool _idle = false;  // waiting for changes
 
     std::thread _thread;  // last: starts once everything above is constructed
 };
