@@ -4,6 +4,7 @@
 
 #include "backend/GameData.h"
 #include "core/Dbg.h"
+#include "data/AccountLoader.h"
 #include "data/CheckForStorageFields.h"
 #include "data/DataValueConverter.h"
 #include "data/StorageJsonWriter.h"
@@ -115,4 +116,12 @@ void PlayerInfo::Notify(std::function<void()> callback) {
 void PlayerInfo::Clear() {
     Storage.reset();
     _observers.clear();
+}
+
+void PlayerInfo::LoadNewUser(const std::string& userId, std::function<void()> callback) {
+    AccountLoader::LoadNewUser(*this, userId, std::move(callback));
+}
+
+void PlayerInfo::LoadUser(const std::string& userId, std::function<void()> callback) {
+    AccountLoader::LoadUser(*this, userId, std::move(callback));
 }

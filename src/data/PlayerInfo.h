@@ -55,6 +55,12 @@ public:
     // during the walk is not called after that; one attached during it waits for the next call.
     void Notify(std::function<void()> callback = {}) override;
 
+    // Account loading (AccountLoader): LoadUser loads account `userId` into Storage and then
+    // runs `callback`; LoadNewUser also uploads, announces the sign-in and starts the session.
+    // A missing answer stops the load with the connection error; `callback` then never runs.
+    void LoadNewUser(const std::string& userId, std::function<void()> callback);
+    void LoadUser(const std::string& userId, std::function<void()> callback);
+
     // Drops the storage and every observer (account switch, tests).
     void Clear() override;
 

@@ -53,7 +53,7 @@ protected:
     }
 
     void Load(const std::string& id) {
-        AccountLoader::LoadUser(info(), id, [this] { ++loaded; });
+        info().LoadUser(id, [this] { ++loaded; });
         Pump();
     }
 
@@ -110,7 +110,7 @@ TEST_F(AccountLoadingTest, AnExistingAccountReplacesTheLocalDocumentAndIsUploade
     ASSERT_TRUE(info().LoadFromJSON(R"({"data":{"id":"guest","diamonds":42}})").Ok());
     backend.document = R"({"id":"u3","diamonds":7,"tickets":1,"tickets_respawn":"",)"
                        R"("gem_per_ad_respawn_new":"_quorvin_setup_timer"})";
-    AccountLoader::LoadUser(info(), "u3", [this] { ++loaded; });
+    info().LoadUser("u3", [this] { ++loaded; });
     for (int i = 0; i < 30 && Sent().size() < 4; ++i) {
         Pump(1);
     }
@@ -136,7 +136,7 @@ TEST_F(AccountLoadingTest, LoadingAfterASignInUploadsAnnouncesAndStartsTheSessio
     EventListener<GameEvents::Login::Success> success(
         [&](GameEvents::Login::Success e) { successes += e.logType == 0 ? 1 : 100; });
     EventsManager::Get().Subscribe(success.Handler());
-    AccountLoader::LoadNewUser(info(), "u4", [this] { ++loaded; });
+    info().LoadNewUser("u4", [this] { ++loaded; });
     Pump();
     AccountLoader::Device().socialPlatform = {};
     EXPECT_TRUE(Logged("[PlayerInfo] :: LoadNewUser :: Loading new user with id - u4"));
@@ -186,7 +186,7 @@ TEST_F(AccountLoadingTest, AMissingAnswerStopsTheLoadWithTheConnectionError) {
             }
             return backend(path, body);
         };
-        AccountLoader::LoadUser(info(), "u5", [this] { ++loaded; });
+        info().LoadUser("u5", [this] { ++loaded; });
         Pump();
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(reports.count, c.reported ? 1 : 0);
