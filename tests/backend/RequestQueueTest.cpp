@@ -3,6 +3,8 @@
 // resuming the queue, and the direct server-time request.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -351,6 +353,52 @@ TEST_F(RequestQueueTest, ServerTimeIsFetchedOutsideTheQueue) {
         "<color=#FF0000>NewInternetManager :: Error request [Cannot connect to destination host]"
         "</color>"));
     EXPECT_EQ(FileIds(), std::vector<std::string>{"a"}) << "direct requests are never stored";
+}
+
+TEST_F(RequestQueueTest, GoingToTheBackgroundOrQuittingWritesThePendingRequestsAtOnce) {
+    PostRead("a");
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    struct Case {
+        std::function<void()> send;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[&] { engine->SendApplicationPause(true); },
+         "[NewInternetManager] :: OnApplicationPause :: Saving pending requests"},
+        {[&] { engine->SendApplicationQuit(); },
+         "[NewInternetManager] :: OnApplicationQuit :: Saving pending requests"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        c.send();
+        EXPECT_TRUE(Logged(c.line));
+        // No flush here: the save itself waits for the disk.
+        EXPECT_TRUE(std::filesystem::exists(path)) << c.line;
+    }
+}
+
+TEST_F(RequestQueueTest, TheEpisodeNetworkCheckReportsTheFirstLossOnceEveryFiveSeconds) {
+    Engine::GameObject& episode = engine->CreateObject("Episode");
+    struct EpisodeScreen : Engine::Component {};
+    auto& owner = episode.AddComponent<EpisodeScreen>();
+    int notices = 0;
+    struct Counter : Observer::IObserver {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void Update(Observer::ISubject&, const std::function<void()>&) override { ++*count; }
+    } counter(&notices);
+    server().Attach(&counter);
+    Engine::RoutineHandle check = owner.StartCoroutine(server().StartCheckingInternet());
+    Platform::Network::SetReachability(Platform::NetworkReachability::NotReachable);
+    RunFor(4.9);
+    EXPECT_EQ(notices, 0) << "checked every 5 s";
+    RunFor(0.2);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(server().ErrorCode(), InternetErrorCode::InternetIsNotConnected);
+    EXPECT_FALSE(check.IsRunning());
+    RunFor(10);
+    EXPECT_EQ(notices, 1);
+    server().Detach(&counter);
 }
 
 }  // namespace
