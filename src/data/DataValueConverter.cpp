@@ -205,14 +205,17 @@ DataResult ReadEntries(object json, OrderedMap<std::string, V>& map) {
     const bool fresh = map.Empty();
     map.Reserve(map.Count() + json.size());
     for (auto [key, value] : json) {
-        // Read in place: building the value aside and moving it in costs more than the read.
-        V fresh_entry{};
-        V& entry = fresh ? map.AppendUnique(key, V{}) : fresh_entry;
-        if (DataResult result = ReadValue(value, entry); !result) {
-            return std::move(result).Within(key);
-        }
         if (!fresh) {
-            map.Set(key, std::move(fresh_entry));
+            V entry{};
+            if (DataResult result = ReadValue(value, entry); !result) {
+                return std::move(result).Within(key);
+            }
+            map.Set(key, std::move(entry));
+            continue;
+        }
+        // Read in place: building the value aside and moving it in costs more than the read.
+        if (DataResult result = ReadValue(value, map.AppendUnique(key)); !result) {
+            return std::move(result).Within(key);
         }
     }
     if (fresh) {

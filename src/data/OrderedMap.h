@@ -80,9 +80,12 @@ public:
     // For readers that fill an empty map from a source whose keys are nearly always distinct (a
     // JSON object): appends without looking for an existing entry. MergeRepeatedKeys() must
     // follow before the map is used.
+    // The new value is default-constructed in place, for the reader to fill.
     template <typename Key>
-    V& AppendUnique(const Key& key, V value) {
-        return Append(key, std::move(value));
+    V& AppendUnique(const Key& key) {
+        _entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(Normal(key)),
+                              std::forward_as_tuple());
+        return _entries.back().second;
     }
 
     // Gives a map filled by AppendUnique() the meaning of Set(): a key repeated later replaces

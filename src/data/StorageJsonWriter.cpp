@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -70,12 +72,51 @@ struct StorageJsonWriter::Impl {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer;
 
+    // Keys and texts are most of a document and almost never need escaping. For those the
+    // writer is asked for an empty raw value, which writes the separator and counts the member,
+    // and the quoted text is copied into the buffer in one go; others take the writer's escaping.
+    void Text(std::string_view text) {
+        if (NeedsEscape(text)) {
+            writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            return;
+        }
+        writer.RawValue("", 0, rapidjson::kStringType);
+        char* out = buffer.Push(text.size() + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, text.data(), text.size());
+        out[text.size() + 1] = '"';
+    }
+
     void Text(const NullableString& text) {
         if (!text) {
             writer.Null();
             return;
         }
-        writer.String(text->data(), static_cast<rapidjson::SizeType>(text->size()));
+        Text(std::string_view(*text));
+    }
+
+    // Eight bytes at a time: a word holds a control character, a quote or a backslash when one
+    // of the classic "has a byte below / equal to" bit tests is non-zero.
+    static bool NeedsEscape(std::string_view text) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        const auto hasZeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+        size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            const uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;
+            if (below | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) {
+                return true;
+            }
+        }
+        for (; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x20 || byte == '"' || byte == '\\') {
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -99,7 +140,8 @@ std::string StorageJsonWriter::Write(NewStorage* storage, bool ignoreIsChanged) 
 }
 
 void StorageJsonWriter::Key(std::string_view key) {
-    _impl->writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    // In an object the writer alternates keys and values by count, so a key is written as text.
+    _impl->Text(key);
 }
 
 void StorageJsonWriter::BeginObject() {
@@ -148,8 +190,7 @@ void StorageJsonWriter::Value(const DataValueList<Purchase>& holder) {
     for (const Purchase& purchase : holder) {
         _impl->writer.StartObject();
         _impl->writer.Key("node", 4);
-        _impl->writer.String(purchase.node.data(),
-                             static_cast<rapidjson::SizeType>(purchase.node.size()));
+        _impl->Text(std::string_view(purchase.node));
         _impl->writer.Key("answer", 6);
         _impl->writer.Int(purchase.answer);
         _impl->writer.EndObject();

@@ -173,6 +173,32 @@ TEST_F(StorageDocumentTest, NegativeZeroIsWrittenAsZeroSoTheDocumentReadsBackToI
     EXPECT_EQ(info().SaveToJSON(true), first);
 }
 
+TEST_F(StorageDocumentTest, TextsAndKeysNeedingEscapesAreWrittenAsValidJson) {
+    const std::string texts[] = {
+        "plain",
+        "say \"hi\"",
+        "back\\slash",
+        "tab\there",
+        "line\nfeed",
+        "sevench\"",
+        "sixteen_chars_\\x",
+        std::string("nul\0in", 6),
+        "caf\xC3\xA9 \x7F",
+        "twenty-four bytes long\x01",
+        "a\\b",
+        "12345678\\",
+        "1234567890\"",
+    };
+    for (const std::string& text : texts) {
+        NewStorage& storage = LoadCleanFixture();
+        storage.seasons.Find("s2")->Name.SetValue(text);
+        storage.AddOutfit(text, text);  // outfits of the current season, s2
+        const Json whole = Json::parse(info().SaveToJSON(true));
+        EXPECT_EQ(whole.at("seasons").at("s2").at("Name"), text);
+        EXPECT_EQ(whole.at("seasons").at("s2").at("outfits").at(text), text);
+    }
+}
+
 TEST_F(StorageDocumentTest, TextThatIsNotUtf8IsRepairedSoTheDocumentReadsBack) {
     NewStorage& storage = LoadCleanFixture();
     storage.seasons.Find("s1")->Name.SetValue(std::string("Ma\xFFra"));
