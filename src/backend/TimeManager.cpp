@@ -35,7 +35,11 @@ void TimeManager::Awake() {
 }
 
 bool TimeManager::CheckTime(const DateTime& timeToCheck) const {
-    return timeToCheck.ToSysSeconds() <= UtcNow();
+    return CheckTime(timeToCheck.ToSysSeconds());
+}
+
+bool TimeManager::CheckTime(std::chrono::system_clock::time_point timeToCheck) const {
+    return timeToCheck <= UtcNow();
 }
 
 std::int64_t TimeManager::TimeStampMils() const {

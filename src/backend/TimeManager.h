@@ -33,6 +33,7 @@ public:
 
     // True when `timeToCheck` (UTC) is at or before now.
     bool CheckTime(const DateTime& timeToCheck) const;
+    bool CheckTime(std::chrono::system_clock::time_point timeToCheck) const;
 
     // Milliseconds, seconds and 32-bit seconds since 1970-01-01 UTC.
     std::int64_t TimeStampMils() const;
