@@ -198,28 +198,28 @@ DataResult ReadValue(element json, DataValueList<T>& holder) {
 }
 
 // Reads each entry of `json` into `map`, replacing entries of the same key.
+// Reads each entry of `json` into `map`, replacing entries of the same key.
 template <typename V>
 DataResult ReadEntries(object json, OrderedMap<std::string, V>& map) {
-    // A fresh map (all but the pre-filled seasons) is appended to and checked for repeated keys
-    // once at the end, instead of looking every key up as it comes.
-    const bool fresh = map.Empty();
     map.Reserve(map.Count() + json.size());
-    for (auto [key, value] : json) {
-        if (!fresh) {
+    if (!map.Empty()) {
+        // The pre-filled seasons: few entries, each replaced or added by key.
+        for (auto [key, value] : json) {
             V entry{};
             if (DataResult result = ReadValue(value, entry); !result) {
                 return std::move(result).Within(key);
             }
             map.Set(key, std::move(entry));
-            continue;
         }
-        // Read in place: building the value aside and moving it in costs more than the read.
-        if (DataResult result = ReadValue(value, map.AppendUnique(key)); !result) {
+        return DataResult::Success();
+    }
+    // Everything else starts empty and is read in place: building a value aside and moving it in
+    // costs more than reading it.
+    typename OrderedMap<std::string, V>::Filler filler(map);
+    for (auto [key, value] : json) {
+        if (DataResult result = ReadValue(value, filler.ValueFor(key)); !result) {
             return std::move(result).Within(key);
         }
-    }
-    if (fresh) {
-        map.MergeRepeatedKeys();
     }
     return DataResult::Success();
 }

@@ -77,29 +77,52 @@ public:
         return true;
     }
 
-    // For readers that fill an empty map from a source whose keys are nearly always distinct (a
-    // JSON object): appends without looking for an existing entry. MergeRepeatedKeys() must
-    // follow before the map is used.
-    // The new value is default-constructed in place, for the reader to fill.
-    template <typename Key>
-    V& AppendUnique(const Key& key) {
-        _entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(Normal(key)),
-                              std::forward_as_tuple());
-        return _entries.back().second;
-    }
+    // Fills an empty map from a source whose keys are nearly always distinct (a JSON object),
+    // keeping Set()'s meaning for a key that comes again: its earlier entry, where it stands,
+    // takes the new value. Each key costs a probe of a small table on the stack instead of a scan
+    // of the entries so far; past 64 entries it falls back to Set().
+    class Filler {
+    public:
+        explicit Filler(OrderedMap& map) : _map(map) {
+            assert(map.Empty() && "OrderedMap::Filler: the map must start empty");
+            std::memset(_table, kFree, sizeof _table);
+        }
 
-    // Gives a map filled by AppendUnique() the meaning of Set(): a key repeated later replaces
-    // the earlier entry's value where that entry stands. Linear in the count when no key repeats.
-    void MergeRepeatedKeys() {
-        if (!HasRepeatedKeys()) {
-            return;
+        // The value to fill in for `key`: a new entry's, or the earlier entry's, reset.
+        template <typename Key>
+        V& ValueFor(const Key& key) {
+            const size_t count = _map._entries.size();
+            if constexpr (!std::is_same_v<StoredKey, ShortText>) {
+                return _map.Set(key, V{});
+            } else {
+                if (count >= kMaxEntries) {
+                    return _map.Set(key, V{});
+                }
+                const std::string_view text = Normal(key);
+                const uint32_t hash = TextHash(text);
+                size_t slot = hash & (kTable - 1);
+                for (; _table[slot] != kFree; slot = (slot + 1) & (kTable - 1)) {
+                    const size_t other = _table[slot];
+                    if (_hashes[other] == hash && _map._entries[other].first == text) {
+                        _map._entries[other].second = V{};
+                        return _map._entries[other].second;
+                    }
+                }
+                _table[slot] = static_cast<uint8_t>(count);
+                _hashes[count] = hash;
+                return _map.Append(text);
+            }
         }
-        std::vector<Entry> entries = std::move(_entries);
-        _entries.clear();
-        for (Entry& entry : entries) {
-            Set(Normal(entry.first), std::move(entry.second));
-        }
-    }
+
+    private:
+        static constexpr size_t kTable = 128;
+        static constexpr size_t kMaxEntries = kTable / 2;
+        static constexpr uint8_t kFree = 0xFF;
+
+        OrderedMap& _map;
+        uint8_t _table[kTable];  // entry index per slot, open addressing
+        uint32_t _hashes[kMaxEntries];
+    };
 
     template <typename Key>
     bool Remove(const Key& key) {
@@ -171,44 +194,18 @@ private:
         return static_cast<uint32_t>(hash ^ (hash >> 29));
     }
 
-    // True when two entries have equal keys. Small maps of text keys use an open-addressed table
-    // of entry indexes on the stack; other maps compare pairwise.
-    bool HasRepeatedKeys() const {
-        constexpr size_t kTable = 128;
-        const size_t count = _entries.size();
-        if constexpr (std::is_same_v<StoredKey, ShortText>) {
-            if (count <= kTable / 2) {
-                uint32_t hashes[kTable / 2];
-                uint8_t table[kTable];
-                std::memset(table, 0xFF, sizeof table);
-                for (size_t i = 0; i < count; ++i) {
-                    hashes[i] = TextHash(_entries[i].first);
-                    size_t slot = hashes[i] & (kTable - 1);
-                    for (; table[slot] != 0xFF; slot = (slot + 1) & (kTable - 1)) {
-                        const size_t other = table[slot];
-                        if (hashes[other] == hashes[i] &&
-                            _entries[other].first == _entries[i].first) {
-                            return true;
-                        }
-                    }
-                    table[slot] = static_cast<uint8_t>(i);
-                }
-                return false;
-            }
-        }
-        for (size_t i = 1; i < count; ++i) {
-            if (IndexOf(Normal(_entries[i].first)) < i) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     template <typename Key>
     V& Append(const Key& key, V&& value) {
         // The key is built in place from any text form, so it is written once.
         _entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(Normal(key)),
                               std::forward_as_tuple(std::move(value)));
+        return _entries.back().second;
+    }
+    // The same with the value default-constructed in place.
+    template <typename Key>
+    V& Append(const Key& key) {
+        _entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(Normal(key)),
+                              std::forward_as_tuple());
         return _entries.back().second;
     }
 

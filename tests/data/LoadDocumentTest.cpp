@@ -117,6 +117,37 @@ TEST_F(LoadDocumentTest, DateTimeTextsOfSingleValuesAreRewrittenToTheTimerForm) 
     }
 }
 
+TEST_F(LoadDocumentTest, AKeyRepeatedInAnObjectReplacesTheEarlierValueWhereItStands) {
+    NewStorage& storage = Load(R"({"diamonds": 1, "diamonds": 2, "seasons": {"s1": {"episodes": {
+        "episode 1": {"markers": {"a": true, "b": true, "a": false}},
+        "episode 2": {},
+        "episode 1": {"markers": {"c": true, "d": false}}}}}})");
+    EXPECT_EQ(storage.diamonds.Value(), 2);
+    const auto& episodes = storage.seasons.Find("s1")->episodes;
+    EXPECT_EQ(episodes.Keys(), (std::vector<std::string>{"episode 1", "episode 2"}));
+    EXPECT_EQ(episodes.At("episode 1").markers.Keys(), (std::vector<std::string>{"c", "d"}));
+
+    NewStorage& flags = Load(R"({"seasons": {"s1": {"episodes": {"episode 1": {"markers":
+        {"a": true, "b": true, "a": false}}}}}})");
+    const auto& markers = flags.seasons.Find("s1")->episodes.At("episode 1").markers;
+    EXPECT_EQ(markers.Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(markers.At("a").Value());
+}
+
+TEST_F(LoadDocumentTest, RepeatedKeysAreFoundInLargeObjectsToo) {
+    std::string many;
+    for (int i = 0; i < 70; ++i) {
+        many += "\"m" + std::to_string(i) + "\": true, ";
+    }
+    NewStorage& storage = Load(R"({"seasons": {"s1": {"episodes": {"episode 1": {"markers": {)" +
+                               many + R"("m3": false, "m66": false}}}}}})");
+    const auto& markers = storage.seasons.Find("s1")->episodes.At("episode 1").markers;
+    EXPECT_EQ(markers.Count(), 70u);
+    EXPECT_FALSE(markers.At("m3").Value());
+    EXPECT_FALSE(markers.At("m66").Value());
+    EXPECT_TRUE(markers.At("m69").Value());
+}
+
 TEST_F(LoadDocumentTest, ListEntriesAreTakenAsTheyAre) {
     NewStorage& storage =
         Load(R"({"bonusDateTimes": ["2024-05-01T10:00:00.5Z", "", "", "", "", "", null]})");
