@@ -12,6 +12,22 @@
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
 
+namespace {
+
+// Replaces the local document with the answer's. The server time of the account load is not
+// part of the document, so it is carried over. A document that does not read leaves the local
+// one as it was (logged).
+void TakeDocument(const std::string& answer) {
+    PlayerInfo& info = GameCore::playerInfo();
+    const std::optional<DateTime> serverTime =
+        info.Storage ? info.Storage->ServerTime : std::nullopt;
+    if (info.LoadFromJSON(answer).Ok() && info.Storage) {
+        info.Storage->ServerTime = serverTime;
+    }
+}
+
+}  // namespace
+
 namespace Observer {
 
 bool ServerObserver::BoolResponseFor(const NewStorage& storage, std::chrono::sys_seconds now) {
@@ -44,8 +60,7 @@ void ServerObserver::Update(ISubject&, const std::function<void()>& callback) {
         RequestType::Update, id, Options{boolResponse, std::nullopt, false, std::nullopt},
         [boolResponse, callback](const std::string& answer) {
             if (!boolResponse && !answer.empty()) {
-                // A document that does not read leaves the local one as it was (logged).
-                GameCore::playerInfo().LoadFromJSON(answer);
+                TakeDocument(answer);
             }
             Dbg::Log("[ServerObserver] :: Storage uploaded to server", Dbg::Green);
             if (callback) {

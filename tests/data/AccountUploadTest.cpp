@@ -57,6 +57,7 @@ TEST_F(AccountUploadTest, TheDocumentIsAskedBackWhenTheBackendIsExpectedToHaveCh
 
 TEST_F(AccountUploadTest, AnUploadDueForARefillTakesTheServersDocument) {
     LoadDocument(R"({"id":"p","tickets":1,"tickets_respawn":"2024-05-01T05:00:00Z"})");
+    info().Storage->ServerTime = DateTime::ParseIso(kNow);
     info().Storage->diamonds.SetValue(3);
     int done = 0;
     answer = [](const std::string&, const std::string&) {
@@ -70,6 +71,7 @@ TEST_F(AccountUploadTest, AnUploadDueForARefillTakesTheServersDocument) {
         << "only the changed value goes up";
     EXPECT_EQ(done, 1);
     EXPECT_EQ(info().Storage->tickets.Value(), 3) << "the refill arrives with the document";
+    EXPECT_EQ(info().Storage->ServerTime, DateTime::ParseIso(kNow)) << "kept from the load";
     EXPECT_TRUE(Logged("[ServerObserver] :: Storage uploaded to server"));
 }
 

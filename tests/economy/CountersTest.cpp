@@ -77,6 +77,16 @@ TEST_F(CountersTest, ATicketCountdownIsShownOnlyWithNoTicketsLeft) {
     EXPECT_FALSE(enough.timer->Running());
 }
 
+TEST_F(CountersTest, ATimerSetUpNoticeRestartsTheTicketCountdown) {
+    StartTickets(2, "");
+    ResourceComponent& tickets = MakeCounter(Currency::Tickets);
+    ASSERT_FALSE(tickets.timer->Running());
+    storage().tickets.SetValue(1);
+    storage().SetTicketsRespawnTime(DateTime{2024, 5, 1, 9, 0, 0});
+    NewStorage::TicketsTimerSetUp();
+    EXPECT_TRUE(tickets.timer->Running());
+}
+
 TEST_F(CountersTest, ACountdownAlreadyDueEndsAfterHalfASecondAndUploads) {
     StartTickets(0, "");  // no start time: due long ago
     ResourceComponent& counter = MakeCounter(Currency::Tickets);

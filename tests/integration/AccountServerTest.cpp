@@ -1,0 +1,128 @@
+// The account against the reference server over real HTTP on 127.0.0.1: a first launch ends with
+// a loaded document stored on the server, and a change made in the game reaches the server's
+// database. Waits are bounded; the engine is stepped while the client's worker talks to the server.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "backend/ConfigurationManager.h"
+#include "backend/GameData.h"
+#include "backend/NewInternetManager.h"
+#include "backend/ServerObserver.h"
+#include "backend/TimeManager.h"
+#include "core/CoreFixture.h"
+#include "core/ErrorWindow.h"
+#include "core/GameCore.h"
+#include "core/WindowManager.h"
+#include "data/AccountLoader.h"
+#include "data/PlayerInfo.h"
+#include "data/SetupTimerToken.h"
+#include "server/Server.h"
+#include "server/TimeText.h"
+
+namespace {
+
+constexpr const char* kStart = "2024-05-01T10:00:00Z";
+
+class AccountServerTest : public CoreFixture {
+protected:
+    AccountServerTest() {
+        const auto start = *EncoreServer::TimeText::Parse(kStart);
+        EncoreServer::ServerOptions options;
+        options.databasePath = (dataDir / "server.db").string();
+        options.logLevel = EncoreServer::LogLevel::None;
+        options.clock = std::make_shared<EncoreServer::ManualClock>(start);
+        backend = std::make_unique<EncoreServer::Server>(options);
+        const auto started = backend->Start();
+        EXPECT_TRUE(started.Ok()) << started.error;
+        client = std::make_unique<httplib::Client>("127.0.0.1", started.port);
+        client->set_tcp_nodelay(true);
+        client->set_read_timeout(10, 0);
+
+        TimeManager::SetClock([start] { return start; });
+        GameCore::config()._serverUrl = backend->BaseUrl();
+        GameCore::server().InitServerRequestMap();
+        GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
+        GameCore::playerInfo().SetGameData(GameData::Builtin());
+        GameCore::playerInfo().Attach(&uploader);
+    }
+    ~AccountServerTest() override {
+        GameCore::playerInfo().Detach(&uploader);
+        engine.reset();  // the request queue and its client go first
+        client.reset();
+        backend.reset();
+        TimeManager::SetClock({});
+    }
+
+    // Steps the engine until `done` holds, for at most 10 s of real time.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            engine->Step(Engine::Engine::kDefaultFrameTime);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool QueueEmpty() const { return GameCore::server().queueOfRequests.empty(); }
+
+    // The document the server holds for `id`, read outside the game.
+    nlohmann::json ServerDocument(const std::string& id) {
+        const std::string body =
+            "{ \"id\" : \"" + id + "\", \"options\" : {\"boolResponse\":false,\"insert\":false} }";
+        auto answer = client->Post("/read", body, "application/json");
+        EXPECT_TRUE(answer && answer->status == 200);
+        if (!answer || answer->status != 200) {
+            return nullptr;
+        }
+        return nlohmann::json::parse(answer->body, nullptr, false)["data"];
+    }
+
+    std::unique_ptr<EncoreServer::Server> backend;
+    std::unique_ptr<httplib::Client> client;
+    Observer::ServerObserver uploader;
+};
+
+TEST_F(AccountServerTest, AFirstLaunchEndsWithALoadedDocumentStoredOnTheServer) {
+    bool loaded = false;
+    GameCore::playerInfo().LoadNewUser("first-launch", [&] { loaded = true; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded && QueueEmpty(); }));
+
+    const NewStorage& storage = *GameCore::playerInfo().Storage;
+    EXPECT_EQ(storage.id.Value(), NullableString("first-launch"));
+    EXPECT_EQ(storage.ServerTime, DateTime::ParseIso(kStart));
+    // The upload after the load carried the setup token; the server put its time there and
+    // sent the document back.
+    EXPECT_EQ(storage.tickets_respawn.Value(), NullableString(kStart));
+
+    const nlohmann::json stored = ServerDocument("first-launch");
+    EXPECT_EQ(stored["diamonds"], storage.diamonds.Value());
+    EXPECT_EQ(stored["tickets_respawn"], kStart);
+    EXPECT_EQ(stored["socialPlatform"], "GuestAccount");
+    EXPECT_EQ(stored["deviceOS"], AccountLoader::Device().deviceOS);
+}
+
+TEST_F(AccountServerTest, AChangeMadeInTheGameIsInTheServersDatabase) {
+    bool loaded = false;
+    GameCore::playerInfo().LoadNewUser("player-2", [&] { loaded = true; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded && QueueEmpty(); }));
+
+    NewStorage& storage = *GameCore::playerInfo().Storage;
+    const int gems = storage.diamonds.Value();
+    storage.AddCurrency(5, Currency::Gems, 0);
+    storage.SetCurrentEpisodeNumber("s1", 3);
+    ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+
+    const nlohmann::json stored = ServerDocument("player-2");
+    EXPECT_EQ(stored["diamonds"], gems + 5);
+    EXPECT_EQ(stored["seasons"]["s1"]["current_episode"], "episode 3");
+}
+
+}  // namespace
