@@ -177,6 +177,35 @@ TEST_F(PackTest, RefusesGlobalScreenEntriesThatTheStoredHubCannotHold) {
     ExpectRefused({"must be single words, not \"Try on\""});
 }
 
+TEST_F(PackTest, RefusesMalformedSettingsRecordsAndUnknownFiles) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"seasons.json", "[]", "seasons.json: error: not an object with a list"},
+        {"seasons.json", "{\"seasonConfigsList\":[{\"seasonNumber\":2}]}",
+         "season 1 needs its seasonNumber"},
+        {"bundles/achievments/achievements/s1_sunset.json", "{",
+         "an achievement needs the texts achievmentName"},
+        {"bundles/ui/notes.doc", "", "ui/notes.doc: error: unknown asset type"},
+        {"bundles/characters_s1/characters/kai.json", "{\"Name\": 3}", "kai.json: error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::path file = source() / c.file;
+        bool existed = fs::exists(file);
+        std::string saved = existed ? ReadText(file) : "";
+        WriteText(file, c.text);
+        ExpectRefused({c.problem});
+        if (existed) {
+            WriteText(file, saved);
+        } else {
+            fs::remove(file);
+        }
+    }
+}
+
 TEST_F(PackTest, ExistingOutputIsLeftAloneWhenContentIsRefused) {
     ASSERT_TRUE(Pack::PackContent(source(), output()).ok());
     std::string before = ReadText(output() / "episode 1");
