@@ -269,6 +269,39 @@ TEST_F(BundlesManagerTest, ASecondLoadOfABundleStillDownloadingCompletesAtOnce) 
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(BundlesManagerTest, ABundleRequestChecksTheCrcAndReportsProgressToOne) {
+    const std::string bytes = Publish("ui");
+    const uint32_t crc = Content::BundleManifest::Crc32(bytes);
+    struct Case {
+        uint32_t crc;
+        bool loads;
+    };
+    for (const Case& c : {Case{crc ^ 1, false}, Case{crc, true}, Case{0, true}}) {
+        const Platform::Hash128 version = Platform::Hash128::Compute("v" + std::to_string(c.crc));
+        std::vector<float> progress;
+        bool answered = false;
+        std::shared_ptr<Content::Bundle> got;
+        GameCore::server().BundlesRequest(
+            NewBundlesManager::AddressOf("ui"), BundleRequestData{version, c.crc},
+            [&](float p) { progress.push_back(p); },
+            [&](std::shared_ptr<Content::Bundle> bundle) {
+                got = std::move(bundle);
+                answered = true;
+            });
+        ASSERT_TRUE(RunUntil([&] { return answered; })) << c.crc;
+        EXPECT_EQ(got != nullptr, c.loads) << c.crc;
+        EXPECT_EQ(
+            Platform::BundleCache().IsVersionCached(NewBundlesManager::AddressOf("ui"), version),
+            c.loads)
+            << "only a sound bundle is cached";
+        if (c.loads) {
+            ASSERT_FALSE(progress.empty());
+            EXPECT_EQ(progress.back(), 1.0f);
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        }
+    }
+}
+
 TEST_F(BundlesManagerTest, ABundleIsDownloadedWhenTheSizeRequestGivesNoLength) {
     Publish("ui");
     std::vector<Platform::HttpResponse> heads;
