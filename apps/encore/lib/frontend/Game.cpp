@@ -1,0 +1,132 @@
+// Start-up, the terminal loop and the headless run.
+#include "frontend/Game.h"
+
+#include <chrono>
+#include <istream>
+
+#include "core/Dbg.h"
+#include "frontend/EmbeddedServer.h"
+#include "frontend/GameScenes.h"
+#include "frontend/LogFile.h"
+#include "frontend/QuitRequest.h"
+#include "frontend/ScreenCapture.h"
+#include "frontend/ScreenFormatter.h"
+#include "frontend/ScriptRunner.h"
+#include "frontend/Terminal.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/AnalyticsLog.h"
+#include "platform/services/DataDirectory.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr const char* kStatusLine = " Enter/space: go on   digits: answers   letters: buttons   q: quit";
+
+std::string WithoutTrailingSlash(std::string url) {
+    while (!url.empty() && url.back() == '/') {
+        url.pop_back();
+    }
+    return url;
+}
+
+}  // namespace
+
+Game::Game(Options options) : _options(std::move(options)) {}
+
+Game::~Game() {
+    // The engine's objects may still talk to the backend while they go: stop it last.
+    _capture.reset();
+    _engine.reset();
+    _server.reset();
+    _log.reset();
+}
+
+std::string Game::Start() {
+    _launch.dataDirectory = _options.DataDirectory();
+    Platform::DataDirectory::SetRoot(_launch.dataDirectory);
+    _log = std::make_unique<LogFile>(Platform::DataDirectory::Root(), _options.verbose);
+    if (!_log->error().empty()) {
+        return _log->error();
+    }
+    Platform::AnalyticsLog::ResetShared();
+    _launch.guestId = Platform::AnalyticsLog::InstallationId();
+
+    if (_options.serverUrl.empty()) {
+        _server = std::make_unique<EmbeddedServer>();
+        const std::string content = _options.contentDir.empty()
+                                        ? EmbeddedServer::DefaultContentFolder()
+                                        : _options.contentDir;
+        if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
+            !error.empty()) {
+            return error;
+        }
+        _launch.serverUrl = _server->BaseUrl();
+    } else {
+        _launch.serverUrl = WithoutTrailingSlash(_options.serverUrl);
+    }
+    Dbg::Log("Encore: backend " + _launch.serverUrl + ", guest " + _launch.guestId);
+
+    _engine = std::make_unique<Engine::Engine>();
+    _engine->SetTargetFrameRate(60);
+    _capture = std::make_unique<ScreenCapture>(*_engine);
+    const std::string first = RegisterGameScenes(*_engine, _launch);
+    _engine->scenes().LoadScene(first);
+    _engine->Step(Engine::Engine::kDefaultFrameTime);  // the load takes effect at a frame's end
+    return "";
+}
+
+bool Game::HandleKey(char key) {
+    if (key == 'q' || key == 'Q' || key == Terminal::kCtrlC) {
+        return false;
+    }
+    _capture->Press(_capture->Capture(), key);
+    return true;
+}
+
+void Game::Leave(bool realTime) {
+    if (_left) {
+        return;
+    }
+    _left = true;
+    Dbg::Log("Encore: quitting");
+    _engine->SendApplicationQuit();
+    if (!realTime) {
+        _engine->RunFor(kQuitDrainSeconds);
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(kQuitDrainSeconds);
+    _engine->RunRealTime([&] { return std::chrono::steady_clock::now() < until; });
+}
+
+int Game::RunInTerminal() {
+    Terminal terminal;
+    if (!terminal.Ok()) {
+        return 2;
+    }
+    QuitRequest::InstallSignalHandlers();
+    // Keys are read and the screen drawn once per frame, after the frame's work.
+    _engine->RunRealTime([&] {
+        for (char key : terminal.ReadKeys()) {
+            if (!HandleKey(key)) {
+                QuitRequest::Request();
+            }
+        }
+        if (QuitRequest::Requested()) {
+            return false;
+        }
+        const Screen screen = _capture->Capture();
+        terminal.Draw(ScreenFormatter::Format(screen, terminal.Width()), kStatusLine);
+        return true;
+    });
+    Leave(true);
+    return 0;
+}
+
+int Game::RunScript(std::istream& script, std::ostream& transcript) {
+    ScriptRunner runner(*_engine, *_capture, [this] { Leave(false); });
+    return runner.Run(script, transcript);
+}
+
+}  // namespace Frontend

@@ -1,0 +1,70 @@
+// The game process: settles the data directory, the log, the backend (the given one, or the
+// embedded server), builds the engine and its scenes, then runs either the real-time frame loop
+// in a terminal or a headless script on the manual clock.
+//
+//   Frontend::Game game(options);
+//   if (std::string error = game.Start(); !error.empty()) { ... }
+//   return options.headless ? game.RunScript(script, std::cout) : game.RunInTerminal();
+//
+// Leaving (q, Ctrl-C, SIGTERM, the Quit button) sends the application quit notice, so the game's
+// quit hook can upload the document and save the pending requests, then keeps running frames for
+// a short while so that posted work and the upload finish before the backend stops.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "frontend/LaunchSettings.h"
+#include "frontend/Options.h"
+
+namespace Engine {
+class Engine;
+}
+
+namespace Frontend {
+
+class EmbeddedServer;
+class LogFile;
+class ScreenCapture;
+class Terminal;
+
+class Game {
+public:
+    // How long frames keep running after the quit notice.
+    static constexpr double kQuitDrainSeconds = 0.5;
+
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Everything up to the first scene's load. Empty when the game can run, else why not.
+    std::string Start();
+
+    // The real-time loop at 60 frames per second until the player leaves. Returns the exit code.
+    int RunInTerminal();
+    // Runs the script (see ScriptRunner) and returns its exit code.
+    int RunScript(std::istream& script, std::ostream& transcript);
+
+    Engine::Engine& engine() { return *_engine; }
+    ScreenCapture& capture() { return *_capture; }
+    const LaunchSettings& launch() const { return _launch; }
+
+    // Handles one key of the terminal; returns false when it asks to leave.
+    bool HandleKey(char key);
+
+private:
+    // Sends the quit notice and runs frames for kQuitDrainSeconds (manual or real time).
+    void Leave(bool realTime);
+
+    Options _options;
+    LaunchSettings _launch;
+    std::unique_ptr<LogFile> _log;
+    std::unique_ptr<EmbeddedServer> _server;
+    std::unique_ptr<Engine::Engine> _engine;
+    std::unique_ptr<ScreenCapture> _capture;
+    bool _left = false;
+};
+
+}  // namespace Frontend

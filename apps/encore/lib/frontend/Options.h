@@ -1,0 +1,38 @@
+// The command line of `encore`.
+//
+//   encore [--server URL] [--content DIR] [--data-dir DIR] [--verbose]
+//          [--headless --script FILE] [--help]
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Frontend {
+
+struct Options {
+    std::string serverUrl;    // empty: start the embedded server
+    std::string contentDir;   // packed content for the embedded server; empty: the built-in one
+    std::string dataDir;      // empty: Platform::DataDirectory's default
+    std::string scriptFile;   // --headless only
+    bool headless = false;
+    bool verbose = false;
+    bool help = false;
+
+    // The data directory to use: the option, else XDG_DATA_HOME/encore or ~/.local/share/encore.
+    std::filesystem::path DataDirectory() const;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line was understood
+    bool Ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. Unknown options, missing values, a server address
+// that is not http(s)://, and --headless without --script (or the reverse) are errors.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace Frontend

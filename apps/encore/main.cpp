@@ -1,0 +1,43 @@
+// encore: the game in a terminal, or headless from a script. See `encore --help`.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frontend/Game.h"
+#include "frontend/Options.h"
+
+int main(int argc, char** argv) {
+    const Frontend::ParsedOptions parsed =
+        Frontend::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Ok()) {
+        std::cerr << "encore: " << parsed.error << "\n" << Frontend::UsageText();
+        return 2;
+    }
+    const Frontend::Options& options = parsed.options;
+    if (options.help) {
+        std::cout << Frontend::UsageText();
+        return 0;
+    }
+    std::ifstream script;
+    if (options.headless) {
+        script.open(options.scriptFile);
+        if (!script) {
+            std::cerr << "encore: cannot read the script " << options.scriptFile << "\n";
+            return 2;
+        }
+    }
+    Frontend::Game game(options);
+    if (const std::string error = game.Start(); !error.empty()) {
+        std::cerr << "encore: " << error << "\n";
+        return 1;
+    }
+    if (options.headless) {
+        return game.RunScript(script, std::cout);
+    }
+    const int status = game.RunInTerminal();
+    if (status == 2) {
+        std::cerr << "encore: needs a terminal; use --headless --script FILE without one\n";
+    }
+    return status;
+}
