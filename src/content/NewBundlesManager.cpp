@@ -109,7 +109,12 @@ void NewBundlesManager::LoadDependencies(const std::string& depName, Callback ca
         }
         const Platform::Hash128 version = VersionOf(*text);
         if (manager->Bundles[depName] != nullptr) {
-            return;  // another load filled the entry meanwhile
+            // Another load filled the entry meanwhile: the bundle is there, so this load is
+            // done too (an episode task waiting for it would otherwise never finish).
+            if (callback) {
+                callback();
+            }
+            return;
         }
         manager->Download(depName, version, 0,
                           [self, depName, callback = std::move(callback)](

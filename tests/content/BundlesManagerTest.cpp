@@ -28,6 +28,7 @@
 #include "data/PlayerInfo.h"
 #include "platform/services/BundleCache.h"
 #include "platform/services/CurlHttp.h"
+#include "platform/services/FakeHttp.h"
 #include "server/ServerHarness.h"
 
 namespace {
@@ -300,6 +301,36 @@ TEST_F(BundlesManagerTest, ABundleRequestChecksTheCrcAndReportsProgressToOne) {
             EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         }
     }
+}
+
+TEST_F(BundlesManagerTest, ALoadWhoseEntryWasFilledMeanwhileStillCompletes) {
+    // Answers are held and released in an order the network could give: the poster load
+    // overtakes the load of the same bundle by name.
+    const std::string name = GameCore::config().GetSeasonConfig(2)->postersBundleName;
+    const std::string bytes = Publish(name);
+    const std::string manifest = Content::BundleManifest::ForBundle(bytes).ToText();
+    Platform::FakeHttp fake([this](std::function<void()> work) { engine->Post(std::move(work)); });
+    GameCore::server().SetHttp(&fake);
+    auto answer = [&](size_t index, Platform::HttpResponse response) {
+        ASSERT_TRUE(fake.Answer(index, std::move(response)));
+        engine->Step(Engine::Engine::kDefaultFrameTime);
+    };
+
+    int byName = 0;
+    int posters = 0;
+    Bundles().LoadDependencies(name, [&] { ++byName; });
+    Bundles().LoadPostersBySeason(2, [&] { ++posters; });
+    ASSERT_EQ(fake.sent().size(), 2u);  // both manifests
+    answer(1, Platform::FakeHttp::Ok(manifest));
+    answer(2, Platform::FakeHttp::Ok(""));  // the size request
+    answer(3, Platform::FakeHttp::Ok(bytes));
+    ASSERT_EQ(posters, 1);
+    ASSERT_NE(Bundles().FindBundle(name), nullptr);
+
+    answer(0, Platform::FakeHttp::Ok(manifest));
+    EXPECT_EQ(byName, 1);
+    EXPECT_EQ(fake.sent().size(), 4u) << "no second download";
+    GameCore::server().SetHttp(http.get());
 }
 
 TEST_F(BundlesManagerTest, ABundleIsDownloadedWhenTheSizeRequestGivesNoLength) {
