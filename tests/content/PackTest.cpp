@@ -24,6 +24,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -190,6 +191,8 @@ TEST_F(PackTest, RefusesMalformedSettingsRecordsAndUnknownFiles) {
          "an achievement needs the texts achievmentName"},
         {"bundles/ui/notes.doc", "", "ui/notes.doc: error: unknown asset type"},
         {"bundles/characters_s1/characters/kai.json", "{\"Name\": 3}", "kai.json: error"},
+        // Last: its folder stays behind.
+        {"bundles/extra.manifest/a.txt", "", "must not end like a manifest file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -213,6 +213,7 @@ private:
             Error(episode.name, "", "episode bundle of a season the settings do not have");
             return;
         }
+        // "episode 3_s2" -> "3": the posters bundle names episodes without the season.
         std::string number = episode.name.substr(8, episode.name.find('_') - 8);
         std::string episodeName = "episode " + number;
         Require(episode.name, "", "the poster", season->postersBundleName, episodeName,

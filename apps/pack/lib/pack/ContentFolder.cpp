@@ -2,6 +2,8 @@
 // packed result never depends on the order the file system lists files in.
 #include "pack/ContentFolder.h"
 
+#include "content/BundleManifest.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -73,14 +75,15 @@ SourceBundle ReadBundleFolder(const fs::path& folder, const std::string& name,
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
+        if (it->path().filename().string().starts_with(".")) {
+            it.disable_recursion_pending();  // editor and system leftovers
+            continue;
+        }
         if (!it->is_regular_file()) {
             continue;
         }
         std::string path = fs::relative(it->path(), folder).generic_string();
         std::string file = name + "/" + path;
-        if (it->path().filename().string().starts_with(".")) {
-            continue;  // editor and system leftovers
-        }
         std::optional<Content::AssetKind> kind = KindOfPath(path);
         if (!kind) {
             problems.push_back(PackError(file, "unknown asset type (see the content format)"));
@@ -167,6 +170,11 @@ ContentFolder ContentFolder::Read(const fs::path& root,
     std::sort(bundleFolders.begin(), bundleFolders.end());
     for (const fs::path& path : bundleFolders) {
         std::string name = path.filename().string();
+        if (name.ends_with(Content::kManifestSuffix)) {
+            problems.push_back(
+                PackError("bundles/" + name, "a bundle name must not end like a manifest file"));
+            continue;
+        }
         folder._bundles.emplace(name, ReadBundleFolder(path, name, problems));
     }
     return folder;
