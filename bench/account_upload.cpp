@@ -1,0 +1,151 @@
+// The player document's upload and account loading.
+//
+// Notify/N: what PlayerInfo::Notify costs the main thread after one change with N requests
+// already pending, through the upload observer: the refill-due decision, serialising the changed
+// value, building the body, queueing and handing the queue to the file writer. The transport
+// holds every request; the queue is rebuilt (untimed) every 10 uploads (100 at N = 1,000).
+// FirstLaunch: a new account loaded from the reference server on 127.0.0.1 over libcurl
+// (existence check, create, read, server time, then the upload after the load), frames pumped
+// with no wait until the queue is empty.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backend/ConfigurationManager.h"
+#include "backend/GameData.h"
+#include "backend/NewInternetManager.h"
+#include "backend/ServerObserver.h"
+#include "core/GameCore.h"
+#include "core/SingletonRegistry.h"
+#include "data/PlayerInfo.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/FakeHttp.h"
+#include "platform/services/LogSink.h"
+#include "server/Server.h"
+
+namespace {
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("encore-bench-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+class World {
+public:
+    explicit World(const std::string& name) : folder(FreshFolder(name)) {
+        Platform::LogSink::SetWriter([](std::string_view) {});
+        Platform::DataDirectory::SetRoot(folder);
+        engine = std::make_unique<Engine::Engine>();
+        GameCore::playerInfo().SetGameData(GameData::Builtin());
+    }
+    ~World() {
+        engine.reset();
+        SingletonRegistry::DropAll();
+        Platform::DataDirectory::SetRoot({});
+        Platform::LogSink::SetWriter({});
+        std::filesystem::remove_all(folder);
+    }
+
+    // A fresh engine and manager over `http`, the observer attached, and a clean document.
+    void Restart(Platform::IHttp* http, const std::string& base) {
+        engine.reset();
+        engine = std::make_unique<Engine::Engine>();
+        std::filesystem::remove(folder / "requests.dat");
+        GameCore::config()._serverUrl = base;
+        GameCore::server().InitServerRequestMap();
+        if (http != nullptr) {
+            GameCore::server().SetHttp(http);
+        }
+        PlayerInfo& info = GameCore::playerInfo();
+        info.Detach(&observer);
+        info.Attach(&observer);
+        info.Storage = std::make_unique<NewStorage>(GameData::Builtin(), [](int) { return 10; });
+        info.Storage->id.SetValue(std::string("u1"));
+        info.Storage->tickets.SetValue(5);
+        info.Storage->gem_per_video_new.SetValue(1);
+        info.SaveToJSON(true);
+    }
+
+    void ChangeAndNotify(int value) {
+        GameCore::playerInfo().Storage->diamonds.SetValue(value);
+        GameCore::playerInfo().Notify();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<Engine::Engine> engine;
+    Observer::ServerObserver observer;
+};
+
+void Notify(benchmark::State& state) {
+    const int pending = static_cast<int>(state.range(0));
+    const int batch = pending >= 1000 ? 100 : 10;
+    World world("notify");
+    std::unique_ptr<Platform::FakeHttp> http;
+    auto rebuild = [&] {
+        http = std::make_unique<Platform::FakeHttp>([](std::function<void()>) {});
+        world.Restart(http.get(), "http://backend.test");
+        for (int i = 0; i < pending; ++i) {
+            world.ChangeAndNotify(i);
+        }
+        GameCore::server().FlushRequestFile();
+    };
+    rebuild();
+    int posted = 0;
+    for (auto _ : state) {
+        if (posted == batch) {
+            state.PauseTiming();
+            rebuild();
+            posted = 0;
+            state.ResumeTiming();
+        }
+        world.ChangeAndNotify(posted);
+        ++posted;
+    }
+    GameCore::server().FlushRequestFile();
+    world.engine.reset();
+}
+BENCHMARK(Notify)->Arg(0)->Arg(10)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+
+void FirstLaunch(benchmark::State& state) {
+    World world("launch");
+    EncoreServer::ServerOptions options;
+    options.databasePath = (world.folder / "server.db").string();
+    options.logLevel = EncoreServer::LogLevel::None;
+    EncoreServer::Server server(options);
+    if (!server.Start().Ok()) {
+        state.SkipWithError("the reference server did not start");
+        return;
+    }
+    int account = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Restart(nullptr, server.BaseUrl());
+        GameCore::playerInfo().Storage.reset();
+        bool loaded = false;
+        const std::string id = "bench-" + std::to_string(++account);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        GameCore::playerInfo().LoadNewUser(id, [&] { loaded = true; });
+        while (!(loaded && GameCore::server().queueOfRequests.empty())) {
+            world.engine->Step(Engine::Engine::kDefaultFrameTime);
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+                state.SkipWithError("no answer within 10 s");
+                return;
+            }
+        }
+    }
+    world.engine.reset();
+}
+BENCHMARK(FirstLaunch)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
