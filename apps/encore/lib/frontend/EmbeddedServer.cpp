@@ -7,7 +7,9 @@ namespace Frontend {
 
 EmbeddedServer::EmbeddedServer() = default;
 
-EmbeddedServer::~EmbeddedServer() { Stop(); }
+EmbeddedServer::~EmbeddedServer() {
+    Stop();
+}
 
 std::string EmbeddedServer::DefaultContentFolder() {
 #ifdef ENCORE_DEFAULT_CONTENT_DIR
@@ -43,6 +45,8 @@ void EmbeddedServer::Stop() {
     }
 }
 
-std::string EmbeddedServer::BaseUrl() const { return _server != nullptr ? _server->BaseUrl() : ""; }
+std::string EmbeddedServer::BaseUrl() const {
+    return _server != nullptr ? _server->BaseUrl() : "";
+}
 
 }  // namespace Frontend

@@ -21,7 +21,8 @@ namespace Frontend {
 
 namespace {
 
-constexpr const char* kStatusLine = " Enter/space: go on   digits: answers   letters: buttons   q: quit";
+constexpr const char* kStatusLine =
+    " Enter/space: go on   digits: answers   letters: buttons   q: quit";
 
 std::string WithoutTrailingSlash(std::string url) {
     while (!url.empty() && url.back() == '/') {
@@ -43,6 +44,7 @@ Game::~Game() {
 }
 
 std::string Game::Start() {
+    QuitRequest::InstallSignalHandlers();
     _launch.dataDirectory = _options.DataDirectory();
     Platform::DataDirectory::SetRoot(_launch.dataDirectory);
     _log = std::make_unique<LogFile>(Platform::DataDirectory::Root(), _options.verbose);
@@ -95,9 +97,15 @@ void Game::Leave(bool realTime) {
         _engine->RunFor(kQuitDrainSeconds);
         return;
     }
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(kQuitDrainSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kQuitDrainSeconds);
     _engine->RunRealTime([&] { return std::chrono::steady_clock::now() < until; });
+}
+
+void Game::Suspend(Terminal& terminal) {
+    _engine->SendApplicationPause(true);
+    terminal.Suspend();
+    _engine->SendApplicationPause(false);
 }
 
 int Game::RunInTerminal() {
@@ -105,11 +113,16 @@ int Game::RunInTerminal() {
     if (!terminal.Ok()) {
         return 2;
     }
-    QuitRequest::InstallSignalHandlers();
     // Keys are read and the screen drawn once per frame, after the frame's work.
     _engine->RunRealTime([&] {
-        for (char key : terminal.ReadKeys()) {
-            if (!HandleKey(key)) {
+        const Terminal::Input input = terminal.Read();
+        if (input.focused.has_value()) {
+            _engine->SendApplicationFocus(*input.focused);
+        }
+        for (char key : input.keys) {
+            if (key == Terminal::kCtrlZ) {
+                Suspend(terminal);
+            } else if (!HandleKey(key)) {
                 QuitRequest::Request();
             }
         }

@@ -6,9 +6,11 @@
 //   if (std::string error = game.Start(); !error.empty()) { ... }
 //   return options.headless ? game.RunScript(script, std::cout) : game.RunInTerminal();
 //
-// Leaving (q, Ctrl-C, SIGTERM, the Quit button) sends the application quit notice, so the game's
-// quit hook can upload the document and save the pending requests, then keeps running frames for
-// a short while so that posted work and the upload finish before the backend stops.
+// Ctrl-Z sends the pause notice before the process stops and the resume notice after; the
+// terminal's focus reports become focus notices. Leaving (q, Ctrl-C, SIGTERM, the Quit button)
+// sends the application quit notice, so the game's quit hook can upload the document and save the
+// pending requests, then keeps running frames for a short while so that posted work and the upload
+// finish before the backend stops.
 #pragma once
 
 #include <iosfwd>
@@ -55,6 +57,8 @@ public:
     bool HandleKey(char key);
 
 private:
+    // Ctrl-Z: the pause notice, the process stopped until the shell continues it, the resume.
+    void Suspend(Terminal& terminal);
     // Sends the quit notice and runs frames for kQuitDrainSeconds (manual or real time).
     void Leave(bool realTime);
 

@@ -7,7 +7,9 @@ namespace Frontend {
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 bool IsHttpUrl(const std::string& url) {
     for (const char* scheme : {"http://", "https://"}) {
@@ -21,7 +23,8 @@ bool IsHttpUrl(const std::string& url) {
 }  // namespace
 
 std::filesystem::path Options::DataDirectory() const {
-    return dataDir.empty() ? Platform::DataDirectory::DefaultRoot() : std::filesystem::path(dataDir);
+    return dataDir.empty() ? Platform::DataDirectory::DefaultRoot()
+                           : std::filesystem::path(dataDir);
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

@@ -11,10 +11,10 @@
 namespace Frontend {
 
 struct Options {
-    std::string serverUrl;    // empty: start the embedded server
-    std::string contentDir;   // packed content for the embedded server; empty: the built-in one
-    std::string dataDir;      // empty: Platform::DataDirectory's default
-    std::string scriptFile;   // --headless only
+    std::string serverUrl;   // empty: start the embedded server
+    std::string contentDir;  // packed content for the embedded server; empty: the built-in one
+    std::string dataDir;     // empty: Platform::DataDirectory's default
+    std::string scriptFile;  // --headless only
     bool headless = false;
     bool verbose = false;
     bool help = false;

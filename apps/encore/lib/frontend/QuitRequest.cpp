@@ -11,13 +11,21 @@ namespace {
 std::atomic<bool> gRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-extern "C" void OnQuitSignal(int) { gRequested.store(true); }
+extern "C" void OnQuitSignal(int) {
+    gRequested.store(true);
+}
 
 }  // namespace
 
-void QuitRequest::Request() { gRequested.store(true); }
-bool QuitRequest::Requested() { return gRequested.load(); }
-void QuitRequest::Clear() { gRequested.store(false); }
+void QuitRequest::Request() {
+    gRequested.store(true);
+}
+bool QuitRequest::Requested() {
+    return gRequested.load();
+}
+void QuitRequest::Clear() {
+    gRequested.store(false);
+}
 
 void QuitRequest::InstallSignalHandlers() {
     struct sigaction action {};

@@ -24,10 +24,10 @@ enum class ItemKind {
 struct ScreenItem {
     ItemKind kind = ItemKind::Text;
     std::string objectName;
-    std::string text;         // label, visible characters, or sprite name / colour
-    char key = 0;             // Button: 'a'..'z' or '1'..'9'; 0: not operable now
-    float fill = 0.0f;        // Bar: 0..1
-    int layer = 0;            // canvas sorting order; a new layer is drawn after a rule
+    std::string text;   // label, visible characters, or sprite name / colour
+    char key = 0;       // Button: 'a'..'z' or '1'..'9'; 0: not operable now
+    float fill = 0.0f;  // Bar: 0..1
+    int layer = 0;      // canvas sorting order; a new layer is drawn after a rule
     Engine::GameObject* object = nullptr;  // valid during the frame it was captured in
 };
 

@@ -52,7 +52,9 @@ float TopOf(const Engine::GameObject& object) {
 }
 
 std::string ColourName(const Engine::Color& c) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return fmt::format("#{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b));
 }
 
@@ -136,7 +138,8 @@ private:
             return;
         }
         if (image->filled) {
-            Add(object, ItemKind::Bar, object.name).fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+            Add(object, ItemKind::Bar, object.name).fill =
+                std::clamp(image->fillAmount, 0.0f, 1.0f);
             return;
         }
         Add(object, ItemKind::Image,

@@ -30,7 +30,8 @@ void AppendWrapped(const std::string& text, int width, std::vector<std::string>&
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        std::vector<std::string> points = CodePoints(std::string_view(text).substr(start, end - start));
+        std::vector<std::string> points =
+            CodePoints(std::string_view(text).substr(start, end - start));
         while (static_cast<int>(points.size()) > width) {
             int cut = width;
             for (int i = width; i > width / 2; --i) {

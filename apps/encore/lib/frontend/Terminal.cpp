@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 namespace Frontend {
 
@@ -47,58 +48,88 @@ Terminal::Terminal() {
         return;
     }
     _saved = new Saved;
-    if (tcgetattr(STDIN_FILENO, &_saved->attributes) == 0) {
-        termios raw = _saved->attributes;
-        // Ctrl-C arrives as a key (ISIG off), so it leaves through the same clean path as q.
-        raw.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
-        raw.c_iflag &= ~(IXON | ICRNL);
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        _rawSet = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-    }
-    WriteAll("\x1b[?1049h\x1b[?25l\x1b[2J");
+    _rawSet = tcgetattr(STDIN_FILENO, &_saved->attributes) == 0;
+    EnterGameMode();
 }
 
 Terminal::~Terminal() {
     if (!_ok) {
         return;
     }
-    WriteAll("\x1b[0m\x1b[?25h\x1b[?1049l");
-    if (_rawSet) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &_saved->attributes);
-    }
+    LeaveGameMode();
     delete _saved;
 }
 
-int Terminal::Width() const { return SizeOf().ws_col; }
-int Terminal::Height() const { return SizeOf().ws_row; }
+void Terminal::EnterGameMode() {
+    if (_rawSet) {
+        termios raw = _saved->attributes;
+        // Ctrl-C and Ctrl-Z arrive as keys (ISIG off), so they go through the game's own paths.
+        raw.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~(IXON | ICRNL);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    WriteAll("\x1b[?1049h\x1b[?25l\x1b[?1004h\x1b[2J");
+    _lastFrame.clear();
+}
 
-std::string Terminal::ReadKeys() {
-    std::string keys;
+void Terminal::LeaveGameMode() {
+    WriteAll("\x1b[0m\x1b[?1004l\x1b[?25h\x1b[?1049l");
+    if (_rawSet) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &_saved->attributes);
+    }
+}
+
+void Terminal::Suspend() {
+    if (!_ok) {
+        return;
+    }
+    LeaveGameMode();
+    raise(SIGTSTP);  // returns when the shell continues the process
+    EnterGameMode();
+}
+
+int Terminal::Width() const {
+    return SizeOf().ws_col;
+}
+int Terminal::Height() const {
+    return SizeOf().ws_row;
+}
+
+Terminal::Input Terminal::Read() {
+    std::string bytes;
     char buffer[64];
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
-        keys.append(buffer, static_cast<size_t>(n));
+        bytes.append(buffer, static_cast<size_t>(n));
     }
-    // Drop escape sequences: ESC, an optional '[' or 'O', parameters, a final letter.
-    std::string plain;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] != 0x1b) {
-            plain += keys[i];
+    // Escape sequences: ESC, an optional '[' or 'O', parameters, a final byte. "ESC [ I" and
+    // "ESC [ O" are focus reports; the others are dropped.
+    Input input;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != 0x1b) {
+            input.keys += bytes[i];
             continue;
         }
-        if (i + 1 < keys.size() && (keys[i + 1] == '[' || keys[i + 1] == 'O')) {
-            ++i;
-            while (i + 1 < keys.size() && !(keys[i + 1] >= '@' && keys[i + 1] <= '~')) {
-                ++i;
-            }
+        if (i + 1 >= bytes.size() || (bytes[i + 1] != '[' && bytes[i + 1] != 'O')) {
+            continue;
+        }
+        const size_t open = i + 1;
+        i = open;
+        while (i + 1 < bytes.size() && !(bytes[i + 1] >= '@' && bytes[i + 1] <= '~')) {
             ++i;
         }
+        ++i;
+        if (i < bytes.size() && i == open + 1 && bytes[open] == '[' &&
+            (bytes[i] == 'I' || bytes[i] == 'O')) {
+            input.focused = bytes[i] == 'I';
+        }
     }
-    return plain;
+    return input;
 }
 
 void Terminal::Draw(const std::vector<std::string>& lines, const std::string& status) {

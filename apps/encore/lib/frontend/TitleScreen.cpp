@@ -66,14 +66,12 @@ void TitleScreen::Build(Engine::Scene& scene) {
 
 void TitleScreen::Start() {
     Engine::GameObject& root = gameObject();
-    root.FindChild("Play")->GetComponent<Engine::Button>()->onClick.Add([this] {
-        notice->SetActive(true);
-    });
+    root.FindChild("Play")->GetComponent<Engine::Button>()->onClick.Add(
+        [this] { notice->SetActive(true); });
     root.FindChild("Quit")->GetComponent<Engine::Button>()->onClick.Add(
         [] { QuitRequest::Request(); });
-    notice->FindChild("TapArea")->GetComponent<Engine::Button>()->onClick.Add([this] {
-        notice->SetActive(false);
-    });
+    notice->FindChild("TapArea")->GetComponent<Engine::Button>()->onClick.Add(
+        [this] { notice->SetActive(false); });
 }
 
 }  // namespace Frontend

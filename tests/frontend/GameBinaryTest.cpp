@@ -1,0 +1,156 @@
+// The real `encore` binary: headless scripts with the embedded server and a fresh data
+// directory, and an interactive run in a tmux pane driven by keys.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status = -1;
+    std::string output;
+};
+
+Ran RunCommand(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return ran;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        ran.output.append(buffer, n);
+    }
+    const int raw = pclose(pipe);
+    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return ran;
+}
+
+class GameBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("encore-frontend-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Ran Headless(const std::string& script) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        return RunCommand(std::string(ENCORE_GAME_BINARY) + " --headless --script " +
+                          file.string() + " --data-dir " + (dir / "data").string() + " 2>&1");
+    }
+
+    std::string GuestsLogged() {
+        std::ifstream log(dir / "data" / "encore.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
+    const Ran ran = Headless("expect Encore\npress Play\nexpect next update\ntap\nquit\n");
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("> press Play\n"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("[a] Play"), std::string::npos) << ran.output;
+    EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
+}
+
+TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
+    const Ran ran = Headless("expect Encore\nexpect A line nobody wrote\n");
+    EXPECT_EQ(ran.status, 1) << ran.output;
+    EXPECT_NE(ran.output.find("FAILED: expected 'A line nobody wrote'"), std::string::npos);
+}
+
+TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {
+    ASSERT_EQ(Headless("quit\n").status, 0);
+    ASSERT_EQ(Headless("quit\n").status, 0);
+    const std::string log = GuestsLogged();
+    const std::regex guest("guest ([0-9a-f]{32})");
+    std::vector<std::string> ids;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), guest);
+         it != std::sregex_iterator(); ++it) {
+        ids.push_back((*it)[1]);
+    }
+    ASSERT_EQ(ids.size(), 2u) << log;
+    EXPECT_EQ(ids[0], ids[1]);
+}
+
+// tmux, on a socket of its own so that no other session is touched.
+class Tmux {
+public:
+    explicit Tmux(std::string socket) : _socket(std::move(socket)) {}
+    ~Tmux() { RunCommand(Prefix() + "kill-server 2>/dev/null"); }
+
+    static bool Available() { return RunCommand("tmux -V 2>/dev/null").status == 0; }
+    bool Start(const std::string& command) {
+        return RunCommand(Prefix() + "new-session -d -s game -x 100 -y 40 '" + command + "'")
+                   .status == 0;
+    }
+    void Keys(const std::string& keys) { RunCommand(Prefix() + "send-keys -t game " + keys); }
+    std::string Pane() {
+        return RunCommand(Prefix() + "capture-pane -p -t game 2>/dev/null").output;
+    }
+    bool Running() { return RunCommand(Prefix() + "has-session -t game 2>/dev/null").status == 0; }
+
+    // Polls the real process's screen until `done` holds, for at most ten seconds.
+    template <typename Predicate>
+    bool WaitFor(Predicate done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+
+private:
+    std::string Prefix() const { return "tmux -L " + _socket + " -f /dev/null "; }
+    std::string _socket;
+};
+
+TEST_F(GameBinaryTest, KeysPlayTheGameInATerminal) {
+    if (!Tmux::Available()) {
+        GTEST_SKIP()
+            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+    }
+    Tmux tmux("encore-test-" + std::to_string(getpid()));
+    ASSERT_TRUE(
+        tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
+    auto shows = [&](const char* text) {
+        return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
+    };
+    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
+    EXPECT_NE(tmux.Pane().find("[b] Quit"), std::string::npos);
+
+    tmux.Keys("a");
+    ASSERT_TRUE(tmux.WaitFor(shows("next update"))) << tmux.Pane();
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("next update") == std::string::npos; }))
+        << tmux.Pane();
+
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
+    EXPECT_NE(GuestsLogged().find("Encore: quitting"), std::string::npos);
+}
+
+}  // namespace

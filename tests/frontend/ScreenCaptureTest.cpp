@@ -1,0 +1,183 @@
+// The screen a player sees, read from widget state: what is shown, in which order, which keys
+// operate what, and that covered or hidden widgets cannot be operated.
+#include <gtest/gtest.h>
+
+#include "frontend/ScreenCapture.h"
+#include "frontend/ScreenFormatter.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Canvas.h"
+#include "platform/engine/widgets/CanvasGroup.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Text.h"
+
+namespace {
+
+using Engine::GameObject;
+
+GameObject& Placed(const char* name, GameObject* parent, float y, Engine::Vector2 size) {
+    GameObject& object = Engine::Engine::Current().CreateObject(name, parent);
+    object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
+    object.AddComponent<Engine::RectTransform>().size = size;
+    return object;
+}
+
+Engine::Text& TextOn(GameObject& object, const char* text) {
+    auto& label = object.AddComponent<Engine::Text>();
+    label.SetText(text);
+    label.raycastTarget = false;
+    return label;
+}
+
+Engine::Button& ButtonAt(const char* name, GameObject& parent, float y, const char* label) {
+    GameObject& object = Placed(name, &parent, y, {600.0f, 100.0f});
+    TextOn(Placed("Text", &object, 0.0f, {600.0f, 100.0f}), label);
+    return object.AddComponent<Engine::Button>();
+}
+
+GameObject& CanvasRoot(const char* name, int sortingOrder) {
+    GameObject& root = Placed(name, nullptr, 0.0f, {1080.0f, 1920.0f});
+    root.transform.localPosition = Engine::Vector3{540.0f, 960.0f, 0.0f};
+    root.AddComponent<Engine::Canvas>().sortingOrder = sortingOrder;
+    return root;
+}
+
+// A story-like screen: objects created out of reading order, so the order shown comes from the
+// positions; a window on a higher canvas, closed at first.
+void BuildStoryScreen(Engine::Scene&) {
+    GameObject& root = CanvasRoot("Canvas", 0);
+    auto sprite = std::make_shared<Engine::Sprite>();
+    sprite->name = "bg_park";
+    Placed("Background", &root, 0.0f, {1080.0f, 1920.0f}).AddComponent<Engine::Image>().sprite =
+        sprite;
+    ButtonAt("Answer 2", root, -250.0f, "Leave (5 gems)");
+    ButtonAt("Answer 1", root, -100.0f, "Stay");
+    TextOn(Placed("Speaker", &root, 300.0f, {900.0f, 100.0f}), "Mia");
+    TextOn(Placed("Line", &root, 200.0f, {900.0f, 100.0f}), "Hello there.").maxVisibleCharacters =
+        5;
+    ButtonAt("Menu", root, 800.0f, "Menu");
+    GameObject& hidden = Placed("Hidden", &root, 100.0f, {900.0f, 100.0f});
+    hidden.AddComponent<Engine::CanvasGroup>().alpha = 0.0f;
+    TextOn(Placed("Secret", &hidden, 0.0f, {900.0f, 100.0f}), "secret");
+    ButtonAt("Locked", root, -400.0f, "Locked").interactable = false;
+    auto& bar = Placed("Progress", &root, -600.0f, {600.0f, 50.0f}).AddComponent<Engine::Image>();
+    bar.filled = true;
+    bar.fillAmount = 0.4f;
+
+    GameObject& window = CanvasRoot("Window", 5);
+    Placed("Panel", &window, 0.0f, {1080.0f, 1920.0f}).AddComponent<Engine::Image>().color =
+        Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
+    ButtonAt("Close", window, -100.0f, "Close").onClick.Add([&window] { window.SetActive(false); });
+    window.SetActive(false);
+}
+
+class ScreenCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.scenes().Register(0, "Story", BuildStoryScreen);
+        engine.scenes().LoadScene("Story");
+        engine.Step(Engine::Engine::kDefaultFrameTime);
+    }
+    std::string Shown() { return Frontend::ScreenFormatter::FormatText(capture.Capture(), 40); }
+
+    Engine::Engine engine;
+    Frontend::ScreenCapture capture{engine};
+};
+
+TEST_F(ScreenCaptureTest, ShowsVisibleWidgetsTopToBottomWithTheirKeys) {
+    EXPECT_EQ(Shown(),
+              "[Background: bg_park]\n"
+              "[a] Menu\n"
+              "Mia\n"
+              "Hello\n"
+              "[1] Stay\n"
+              "[2] Leave (5 gems)\n"
+              "[ ] Locked\n"
+              "Progress [########------------] 40%\n");
+}
+
+TEST_F(ScreenCaptureTest, AWindowIsDrawnAfterARuleAndTakesTheKeysOfWhatItCovers) {
+    GameObject* window = nullptr;
+    for (Engine::GameObject* root : engine.scenes().GetSceneByName("Story")->rootObjects()) {
+        window = root->name == "Window" ? root : window;
+    }
+    ASSERT_NE(window, nullptr);
+    window->SetActive(true);
+
+    EXPECT_EQ(Shown(),
+              "[Background: bg_park]\n"
+              "[ ] Menu\n"
+              "Mia\n"
+              "Hello\n"
+              "[ ] Stay\n"
+              "[ ] Leave (5 gems)\n"
+              "[ ] Locked\n"
+              "Progress [########------------] 40%\n"
+              "----------------------------------------\n"
+              "[Panel: #000000]\n"
+              "[a] Close\n");
+
+    // The covered answers cannot be picked; the window's button closes it.
+    const Frontend::Screen screen = capture.Capture();
+    EXPECT_FALSE(capture.Press(screen, '1'));
+    EXPECT_TRUE(capture.Press(screen, 'a'));
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_NE(Shown().find("[1] Stay"), std::string::npos);
+}
+
+TEST_F(ScreenCaptureTest, KeysPressExactlyTheButtonShowingThem) {
+    std::vector<std::string> clicked;
+    for (const char* name : {"Menu", "Answer 1", "Answer 2"}) {
+        engine.Find(name)->GetComponent<Engine::Button>()->onClick.Add(
+            [&clicked, name] { clicked.push_back(name); });
+    }
+    const Frontend::Screen screen = capture.Capture();
+    EXPECT_TRUE(capture.Press(screen, '2'));
+    EXPECT_TRUE(capture.Press(screen, 'a'));
+    EXPECT_TRUE(capture.PressNamed(screen, "Stay"));
+    EXPECT_FALSE(capture.Press(screen, 'b'));  // no button has it
+    EXPECT_FALSE(capture.PressNamed(screen, "Locked"));
+    EXPECT_FALSE(capture.Press(screen, '\r'));  // no dialogue area on this screen
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Answer 2", "Menu", "Answer 1"}));
+}
+
+TEST_F(ScreenCaptureTest, ALetterStaysWithItsButtonWhileOthersComeAndGo) {
+    GameObject& root = *engine.Find("Canvas");
+    Engine::Button& shop = ButtonAt("Shop", root, -800.0f, "Shop");
+    shop.gameObject().SetActive(false);
+    EXPECT_NE(Shown().find("[a] Menu"), std::string::npos);
+
+    shop.gameObject().SetActive(true);
+    EXPECT_NE(Shown().find("[a] Menu"), std::string::npos);
+    EXPECT_NE(Shown().find("[b] Shop"), std::string::npos);
+
+    engine.Find("Menu")->SetActive(false);
+    EXPECT_NE(Shown().find("[b] Shop"), std::string::npos);
+}
+
+TEST(ScreenFormatterTest, LongTextsWrapAtBlanksWithinTheWidth) {
+    Frontend::Screen screen;
+    Frontend::ScreenItem line;
+    line.text = "The rain had not stopped for three whole days\nand nobody minded";
+    screen.items.push_back(line);
+    EXPECT_EQ(Frontend::ScreenFormatter::FormatText(screen, 20),
+              "The rain had not\n"
+              "stopped for three\n"
+              "whole days\n"
+              "and nobody minded\n");
+}
+
+TEST(KeyAssignerTest, AnswerNamesGiveTheirDigit) {
+    const struct {
+        const char* name;
+        char digit;
+    } cases[] = {{"Answer 1", '1'}, {"answers 9", '9'}, {"Answer3", '3'}, {"ANSWER 4", '4'},
+                 {"Answer 0", 0},   {"Answer 10", 0},   {"Answer", 0},    {"Answerx", 0},
+                 {"MyAnswer 1", 0}, {"Answer  2", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Frontend::KeyAssigner::AnswerDigit(c.name), c.digit) << c.name;
+    }
+}
+
+}  // namespace
