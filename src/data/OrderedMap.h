@@ -176,22 +176,19 @@ private:
         return npos;
     }
 
-    // Spots repeats only, so it may collide: the length and the first and last eight bytes
-    // (overlapping for short keys), which tell apart the numbered names stories use.
+    // Spots repeats only, so it may collide (a collision costs one key comparison): the length
+    // and the last eight bytes, where numbered names such as "episode 12" or "choice_7" differ,
+    // with one multiply.
     static uint32_t TextHash(std::string_view text) {
-        uint64_t first = 0;
         uint64_t last = 0;
         if (text.size() >= 8) {
-            std::memcpy(&first, text.data(), 8);
             std::memcpy(&last, text.data() + text.size() - 8, 8);
         } else {
             for (char c : text) {
-                first = (first << 8) | static_cast<unsigned char>(c);
+                last = (last << 8) | static_cast<unsigned char>(c);
             }
         }
-        uint64_t hash = (first ^ (text.size() * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-        hash = (hash ^ (hash >> 32) ^ last) * 0xC4CEB9FE1A85EC53ull;
-        return static_cast<uint32_t>(hash ^ (hash >> 29));
+        return static_cast<uint32_t>(((last ^ text.size()) * 0x9E3779B97F4A7C15ull) >> 32);
     }
 
     template <typename Key>
