@@ -249,7 +249,9 @@ World& SharedWorld() {
 }
 
 // A bare cpp-httplib server answering a constant, tuned like encore-server or with defaults.
-void Ceiling(benchmark::State& state, bool tuned) {
+// `post` sends the same request as an existence check (the handler ignores its body), so the
+// HTTP layer's share of that request is measured alone.
+void Ceiling(benchmark::State& state, bool tuned, bool post) {
     httplib::Server svr;
     if (tuned) {
         svr.new_task_queue = [] { return new httplib::ThreadPool(64); };
@@ -257,17 +259,20 @@ void Ceiling(benchmark::State& state, bool tuned) {
         svr.set_keep_alive_max_count(1000000);
         svr.set_keep_alive_timeout(60);
     }
-    svr.Get("/constant", [](const httplib::Request&, httplib::Response& res) {
+    const auto constant = [](const httplib::Request&, httplib::Response& res) {
         res.set_content("true", "application/json");
-    });
+    };
+    svr.Get("/constant", constant);
+    svr.Post("/constant", constant);
     const int port = svr.bind_to_any_port("127.0.0.1");
     std::thread listener([&] { svr.listen_after_bind(); });
     while (!svr.is_running()) {
         std::this_thread::yield();
     }
     for (auto _ : state) {
-        Report(state, RunLoad(port, [](std::mt19937&) {
-                   return std::pair<std::string, std::string>("/constant", "");
+        Report(state, RunLoad(port, [post](std::mt19937& rng) {
+                   return std::pair<std::string, std::string>(
+                       "/constant", post ? Body(DocId(int(rng() % Documents)), nullptr, true) : "");
                }));
     }
     svr.stop();
@@ -275,10 +280,13 @@ void Ceiling(benchmark::State& state, bool tuned) {
 }
 
 void BM_CeilingTuned(benchmark::State& state) {
-    Ceiling(state, true);
+    Ceiling(state, true, false);
+}
+void BM_CeilingTunedPost(benchmark::State& state) {
+    Ceiling(state, true, true);
 }
 void BM_CeilingLibraryDefaults(benchmark::State& state) {
-    Ceiling(state, false);
+    Ceiling(state, false, false);
 }
 
 void BM_ExistenceCheck(benchmark::State& state) {
@@ -326,6 +334,7 @@ void BM_UpdateFullDurability(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CeilingTuned)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CeilingTunedPost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CeilingLibraryDefaults)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExistenceCheck)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WholeRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

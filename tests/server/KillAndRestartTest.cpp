@@ -2,6 +2,7 @@
 // restarted on the same database, it still holds every update it acknowledged.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ public:
         EXPECT_EQ(pipe(out), 0);
         _pid = fork();
         if (_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);

@@ -21,6 +21,7 @@ constexpr const char* SetupSql =
 
 constexpr const char* ReaderSql = "PRAGMA mmap_size=1073741824;";
 
+constexpr const char* IdsSql = "SELECT doc FROM piece WHERE season='' AND episode=''";
 constexpr const char* ExistsSql = "SELECT 1 FROM piece WHERE doc=?1 AND season='' AND episode=''";
 constexpr const char* ReadPieceSql =
     "SELECT body FROM piece WHERE doc=?1 AND season=?2 AND episode=?3";
@@ -71,6 +72,10 @@ void SortForAssembly(std::vector<Row>& rows) {
 std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string& path,
                                                                Durability durability,
                                                                std::string& error) {
+    // Memory statistics take a process-wide mutex on every allocation; the server has many
+    // threads and no use for them. Only possible before SQLite's first use in the process.
+    static const int unusedStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)unusedStatus;
     auto writer = SqliteConnection::Open(path, error);
     if (!writer) {
         return nullptr;
@@ -88,6 +93,9 @@ std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string
     }
     auto store =
         std::unique_ptr<SqliteDocumentStore>(new SqliteDocumentStore(path, std::move(writer)));
+    if (error = store->LoadIds(); !error.empty()) {
+        return nullptr;
+    }
     sqlite3_wal_hook(store->_writer->Handle(), &SqliteDocumentStore::OnWalCommit, store.get());
     store->_writerThread = std::thread([s = store.get()] { s->WriterLoop(); });
     store->_checkpointThread = std::thread([s = store.get()] { s->CheckpointLoop(); });
@@ -137,21 +145,40 @@ SqliteDocumentStore::Reader SqliteDocumentStore::AcquireReader(std::string& erro
     return Reader(c.release(), ReaderReturn{this});
 }
 
-StoreResult<bool> SqliteDocumentStore::Exists(std::string_view id) {
-    StoreResult<bool> result;
-    Reader reader = AcquireReader(result.error);
-    sqlite3_stmt* stmt = reader ? reader->Prepare(ExistsSql, result.error) : nullptr;
+std::string SqliteDocumentStore::LoadIds() {
+    std::string error;
+    sqlite3_stmt* stmt = _writer->Prepare(IdsSql, error);
     if (!stmt) {
-        return result;
+        return error;
     }
     SqliteStatement q(stmt);
-    q.Bind(1, id);
-    const int rc = q.Step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        result.error = reader->LastError();
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) {
+        _ids.emplace(q.Text(0));
     }
-    result.value = rc == SQLITE_ROW;
-    return result;
+    return rc == SQLITE_DONE ? std::string() : _writer->LastError();
+}
+
+void SqliteDocumentStore::NoteCommitted(const DocumentWrite& write) {
+    const bool rootWritten = std::any_of(write.puts.begin(), write.puts.end(),
+                                         [](const Piece& p) { return p.key.IsRoot(); });
+    const bool erased = std::any_of(write.erases.begin(), write.erases.end(), [](const auto& e) {
+        return e.scope == PieceErase::Scope::Document;
+    });
+    if (!rootWritten && !erased) {
+        return;
+    }
+    std::unique_lock lock(_idsMutex);
+    if (rootWritten) {
+        _ids.insert(write.id);
+    } else {
+        _ids.erase(write.id);
+    }
+}
+
+StoreResult<bool> SqliteDocumentStore::Exists(std::string_view id) {
+    std::shared_lock lock(_idsMutex);
+    return {_ids.count(std::string(id)) > 0, {}};
 }
 
 StoreResult<DocumentStore::Found> SqliteDocumentStore::ReadPiece(std::string_view id,
@@ -266,6 +293,9 @@ void SqliteDocumentStore::CommitGroup(std::vector<Pending*>& group) {
         }
     }
     for (size_t i = 0; i < group.size(); ++i) {
+        if (results[i].first == WriteOutcome::Written) {
+            NoteCommitted(*group[i]->write);
+        }
         group[i]->done.set_value(std::move(results[i]));
     }
 }

@@ -6,6 +6,10 @@
 // commit), each write inside its own savepoint so one failure does not undo the others. A write
 // is acknowledged only after its transaction has committed.
 //
+// Existence checks, the most frequent request, are answered from an in-memory set of the stored
+// ids, kept in step by the writer thread before it acknowledges a write; SQLite's per-read
+// locking would otherwise limit them to a fraction of what the HTTP layer can serve.
+//
 // Durability: with Durability::Normal (synchronous=NORMAL under WAL) a committed transaction is
 // in the operating system's hands, so it survives the server process being killed (kill -9) but
 // not a power loss or kernel crash. Durability::Full fsyncs every group commit and also survives
@@ -17,8 +21,10 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "server/DocumentStore.h"
@@ -62,10 +68,15 @@ private:
     std::string ApplyErase(const std::string& id, const PieceErase& erase);
     std::string ApplyPut(const std::string& id, const Piece& piece);
     void CheckpointLoop();
+    std::string LoadIds();
+    void NoteCommitted(const DocumentWrite& write);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     const std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
+
+    std::shared_mutex _idsMutex;
+    std::unordered_set<std::string> _ids;
 
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<SqliteConnection>> _readers;
