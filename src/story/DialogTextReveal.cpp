@@ -15,9 +15,9 @@ bool IsBlank(const std::string& character) {
     return character == " " || character == "\t" || character == "\n";
 }
 
-}  // namespace
-
-float DialogTextReveal::DelayBefore(const std::string& character) {
+// The wait before a letter appears, by what the letter is: 0 stands for two frames, so blanks
+// pass quickly.
+float DelayBefore(const std::string& character) {
     if (character == ".") {
         return 0.1f;
     }
@@ -29,6 +29,8 @@ float DialogTextReveal::DelayBefore(const std::string& character) {
     }
     return 0.1f;
 }
+
+}  // namespace
 
 void DialogTextReveal::Start() {
     if (Engine::Tween* tween = windowTween.Get()) {

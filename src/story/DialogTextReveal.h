@@ -29,9 +29,6 @@ public:
     void ShowText(std::string_view text);
     bool isRevealing() const { return routine.IsRunning(); }
 
-    // The wait before a letter appears, by what the letter is: zero means two frames.
-    static float DelayBefore(const std::string& character);
-
 protected:
     // Puts the box at its closed start and empties the text.
     void Start() override;
