@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -108,6 +110,9 @@ public:
     std::string Pane() {
         return RunCommand(Prefix() + "capture-pane -p -t game 2>/dev/null").output;
     }
+    int PanePid() {
+        return std::atoi(RunCommand(Prefix() + "display -p -t game '#{pane_pid}'").output.c_str());
+    }
     bool Running() { return RunCommand(Prefix() + "has-session -t game 2>/dev/null").status == 0; }
 
     // Polls the real process's screen until `done` holds, for at most ten seconds.
@@ -151,6 +156,54 @@ TEST_F(GameBinaryTest, KeysPlayTheGameInATerminal) {
     tmux.Keys("q");
     EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
     EXPECT_NE(GuestsLogged().find("Encore: quitting"), std::string::npos);
+}
+
+TEST_F(GameBinaryTest, SigtermLeavesThroughTheQuitNotice) {
+    if (!Tmux::Available()) {
+        GTEST_SKIP()
+            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+    }
+    Tmux tmux("encore-term-" + std::to_string(getpid()));
+    // exec: the pane's process is the game itself, not a shell around it.
+    ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
+                           (dir / "data").string()));
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("[a] Play") != std::string::npos; }))
+        << tmux.Pane();
+    const int pid = tmux.PanePid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); }));
+    EXPECT_NE(GuestsLogged().find("Encore: quitting"), std::string::npos);
+}
+
+// Ctrl-Z hands the terminal back to the shell that started the game, as any program does, and
+// `fg` brings it back drawn and playable. Only a shell with job control stops and continues
+// programs, so the game runs in an interactive one here.
+TEST_F(GameBinaryTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
+    if (!Tmux::Available()) {
+        GTEST_SKIP()
+            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+    }
+    Tmux tmux("encore-tstp-" + std::to_string(getpid()));
+    ASSERT_TRUE(tmux.Start("PS1=shell$ exec bash --norc --noprofile -i"));
+    auto shows = [&](const char* text) {
+        return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
+    };
+    ASSERT_TRUE(tmux.WaitFor(shows("shell$")));
+    tmux.Keys("'" + std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string() +
+              "' Enter");
+    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
+    tmux.Keys("C-z");
+    ASSERT_TRUE(tmux.WaitFor(shows("Stopped"))) << tmux.Pane();
+    EXPECT_EQ(tmux.Pane().find("[a] Play"), std::string::npos);  // the shell's screen is back
+    tmux.Keys("fg Enter");
+    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
+    tmux.Keys("a");
+    EXPECT_TRUE(tmux.WaitFor(shows("next update"))) << tmux.Pane();
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("[a] Play") == std::string::npos; }));
+    tmux.Keys("'exit' Enter");
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); }));
 }
 
 }  // namespace

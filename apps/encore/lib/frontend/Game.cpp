@@ -113,26 +113,33 @@ int Game::RunInTerminal() {
     if (!terminal.Ok()) {
         return 2;
     }
-    // Keys are read and the screen drawn once per frame, after the frame's work.
-    _engine->RunRealTime([&] {
-        const Terminal::Input input = terminal.Read();
-        if (input.focused.has_value()) {
-            _engine->SendApplicationFocus(*input.focused);
-        }
-        for (char key : input.keys) {
-            if (key == Terminal::kCtrlZ) {
-                Suspend(terminal);
-            } else if (!HandleKey(key)) {
-                QuitRequest::Request();
+    // Keys are read and the screen drawn once per frame, after the frame's work. After a
+    // suspension the loop starts again, so that the stopped time is not one frame's time.
+    bool resumed = true;
+    while (resumed) {
+        resumed = false;
+        _engine->RunRealTime([&] {
+            const Terminal::Input input = terminal.Read();
+            if (input.focused.has_value()) {
+                _engine->SendApplicationFocus(*input.focused);
             }
-        }
-        if (QuitRequest::Requested()) {
-            return false;
-        }
-        const Screen screen = _capture->Capture();
-        terminal.Draw(ScreenFormatter::Format(screen, terminal.Width()), kStatusLine);
-        return true;
-    });
+            for (char key : input.keys) {
+                if (key == Terminal::kCtrlZ) {
+                    Suspend(terminal);
+                    resumed = true;
+                } else if (!HandleKey(key)) {
+                    QuitRequest::Request();
+                }
+            }
+            if (QuitRequest::Requested() || resumed) {
+                return false;
+            }
+            const Screen screen = _capture->Capture();
+            terminal.Draw(ScreenFormatter::Format(screen, terminal.Width()), kStatusLine);
+            return true;
+        });
+        resumed = resumed && !QuitRequest::Requested();
+    }
     Leave(true);
     return 0;
 }
