@@ -6,6 +6,7 @@
 
 #include "frontend/Game.h"
 #include "frontend/Options.h"
+#include "frontend/Terminal.h"
 
 int main(int argc, char** argv) {
     const Frontend::ParsedOptions parsed =
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << Frontend::UsageText();
         return 0;
+    }
+    // Before anything is started or written: without a terminal only a script can play.
+    if (!options.headless && !Frontend::Terminal::Available()) {
+        std::cerr << "encore: needs a terminal; use --headless --script FILE without one\n";
+        return 2;
     }
     std::ifstream script;
     if (options.headless) {
@@ -35,9 +41,5 @@ int main(int argc, char** argv) {
     if (options.headless) {
         return game.RunScript(script, std::cout);
     }
-    const int status = game.RunInTerminal();
-    if (status == 2) {
-        std::cerr << "encore: needs a terminal; use --headless --script FILE without one\n";
-    }
-    return status;
+    return game.RunInTerminal();
 }

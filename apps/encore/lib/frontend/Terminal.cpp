@@ -42,8 +42,12 @@ winsize SizeOf() {
 
 }  // namespace
 
+bool Terminal::Available() {
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
 Terminal::Terminal() {
-    _ok = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    _ok = Available();
     if (!_ok) {
         return;
     }

@@ -27,6 +27,8 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // Whether standard input and output are a terminal, without changing it.
+    static bool Available();
     // False when standard input or output is not a terminal.
     bool Ok() const { return _ok; }
     int Width() const;
