@@ -58,6 +58,15 @@ const SpriteList* AppearanceAtlas::FacesOf(const FaceLists& faces, std::string_v
     return nullptr;
 }
 
+std::string AppearanceAtlas::RaceOrDefault(std::string race) {
+    return race.empty() ? std::string("European") : race;
+}
+
+Engine::SpritePtr AppearanceAtlas::Face(std::string_view race, std::string_view emotion) {
+    const SpriteList* faces = FacesOf(FaceAtlas(), RaceOrDefault(std::string(race)));
+    return faces != nullptr ? Named(*faces, emotion) : nullptr;
+}
+
 Engine::SpritePtr AppearanceAtlas::Named(const SpriteList& sprites, std::string_view name) {
     for (const Engine::SpritePtr& sprite : sprites) {
         if (sprite->name == name) {
@@ -88,23 +97,23 @@ const SpriteList& AppearanceAtlas::Build(SpriteList& list, bool (*test)(std::str
 }
 
 const SpriteList& AppearanceAtlas::HairAtlas() {
-    return Build(_hair, IsHairPath);
+    return Build(HairList, IsHairPath);
 }
 const SpriteList& AppearanceAtlas::BodyAtlas() {
-    return Build(_body, IsBodyPath);
+    return Build(BodyList, IsBodyPath);
 }
 const SpriteList& AppearanceAtlas::TattooAtlas() {
-    return Build(_tattoo, IsTattooPath);
+    return Build(TattooList, IsTattooPath);
 }
 const SpriteList& AppearanceAtlas::TattooPreviewAtlas() {
-    return Build(_tattooPreview, IsTattooPreviewPath);
+    return Build(TattooPreviewList, IsTattooPreviewPath);
 }
 
 const FaceLists& AppearanceAtlas::FaceAtlas() {
     if (_facesFromBundle) {
-        return _faces;
+        return FaceList;
     }
-    _faces.clear();
+    FaceList.clear();
     std::array<SpriteList, 7> lists;
     // Lists made while the bundle is missing are handed out empty but made again next time.
     const Content::Bundle* bundle = _bundle ? _bundle() : nullptr;
@@ -121,9 +130,9 @@ const FaceLists& AppearanceAtlas::FaceAtlas() {
         }
     }
     for (size_t i = 0; i < lists.size(); ++i) {
-        _faces.emplace_back(Races()[i].key, std::move(lists[i]));
+        FaceList.emplace_back(Races()[i].key, std::move(lists[i]));
     }
-    return _faces;
+    return FaceList;
 }
 
 }  // namespace Customisation

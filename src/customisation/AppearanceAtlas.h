@@ -50,6 +50,12 @@ public:
     static bool IsTattooPath(std::string_view lowerPath);
     static bool IsTattooPreviewPath(std::string_view lowerPath);
 
+    // The face named exactly `emotion` of `race` ("European" when empty); nullptr when there is
+    // none.
+    Engine::SpritePtr Face(std::string_view race, std::string_view emotion);
+
+    // A stored race key, "European" for a heroine not yet created.
+    static std::string RaceOrDefault(std::string race);
     // The face list of `race` in `faces`, or nullptr for an unknown key.
     static const SpriteList* FacesOf(const FaceLists& faces, std::string_view race);
     // The first sprite of `sprites` named exactly `name`, or nullptr.
@@ -60,12 +66,12 @@ private:
     const SpriteList& Build(SpriteList& list, bool (*test)(std::string_view));
 
     std::function<const Content::Bundle*()> _bundle;
-    FaceLists _faces;
+    FaceLists FaceList;
     bool _facesFromBundle = false;
-    SpriteList _hair;
-    SpriteList _body;
-    SpriteList _tattoo;
-    SpriteList _tattooPreview;
+    SpriteList HairList;
+    SpriteList BodyList;
+    SpriteList TattooList;
+    SpriteList TattooPreviewList;
 };
 
 }  // namespace Customisation

@@ -12,7 +12,6 @@ namespace Customisation {
 
 namespace {
 
-constexpr const char* kDefaultRace = "European";
 constexpr const char* kDefaultHair = "hair_0";
 constexpr const char* kNeutralFace = "Basic";
 
@@ -61,10 +60,9 @@ std::optional<Engine::Color> RestorePlayerView::ParseHexColor(std::string_view h
 
 void RestorePlayerView::DrawBodyFaceHair(std::string_view emotion) {
     ::Model::Scenes::EpisodeModel& model = *Model;
-    const std::string race = OrDefault(model.Race(), kDefaultRace);
-    Show(PlayerBodyImage, AppearanceAtlas::Named(model.BodyAtlas(), race));
-    const SpriteList* faces = AppearanceAtlas::FacesOf(model.FaceAtlas(), race);
-    Show(PlayerFaceImage, faces != nullptr ? AppearanceAtlas::Named(*faces, emotion) : nullptr);
+    Show(PlayerBodyImage,
+         AppearanceAtlas::Named(model.BodyAtlas(), AppearanceAtlas::RaceOrDefault(model.Race())));
+    Show(PlayerFaceImage, model.HeroineFace(emotion));
     Show(PlayerHairImage,
          AppearanceAtlas::Named(model.HairAtlas(), OrDefault(model.Hair(), kDefaultHair)));
 }

@@ -117,6 +117,8 @@ public:
     const Customisation::SpriteList& HairAtlas() { return _atlas.HairAtlas(); }
     const Customisation::SpriteList& BodyAtlas() { return _atlas.BodyAtlas(); }
     const Customisation::SpriteList& TattooAtlas() { return _atlas.TattooAtlas(); }
+    // The heroine's face named `emotion`, of her race.
+    Engine::SpritePtr HeroineFace(std::string_view emotion) { return _atlas.Face(Race(), emotion); }
 
     // The configuration of the current season, or nullptr.
     const SeasonConfig* CurrentSeasonConfig() const;
