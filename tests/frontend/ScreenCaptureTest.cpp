@@ -53,9 +53,11 @@ void BuildStoryScreen(Engine::Scene&) {
         sprite;
     ButtonAt("Answer 2", root, -250.0f, "Leave (5 gems)");
     ButtonAt("Answer 1", root, -100.0f, "Stay");
-    TextOn(Placed("Speaker", &root, 300.0f, {900.0f, 100.0f}), "Mia");
-    TextOn(Placed("Line", &root, 200.0f, {900.0f, 100.0f}), "Hello there.").maxVisibleCharacters =
-        5;
+    GameObject& tapArea = Placed("TapArea", &root, 250.0f, {900.0f, 300.0f});
+    tapArea.AddComponent<Engine::Button>();
+    TextOn(Placed("Speaker", &tapArea, 50.0f, {900.0f, 100.0f}), "Mia");
+    TextOn(Placed("Line", &tapArea, -50.0f, {900.0f, 100.0f}), "Hello there.")
+        .maxVisibleCharacters = 5;
     ButtonAt("Menu", root, 800.0f, "Menu");
     GameObject& hidden = Placed("Hidden", &root, 100.0f, {900.0f, 100.0f});
     hidden.AddComponent<Engine::CanvasGroup>().alpha = 0.0f;
@@ -89,6 +91,7 @@ TEST_F(ScreenCaptureTest, ShowsVisibleWidgetsTopToBottomWithTheirKeys) {
     EXPECT_EQ(Shown(),
               "[Background: bg_park]\n"
               "[a] Menu\n"
+              "[Enter] tap to go on\n"
               "Mia\n"
               "Hello\n"
               "[1] Stay\n"
@@ -118,9 +121,10 @@ TEST_F(ScreenCaptureTest, AWindowIsDrawnAfterARuleAndTakesTheKeysOfWhatItCovers)
               "[Panel: #000000]\n"
               "[a] Close\n");
 
-    // The covered answers cannot be picked; the window's button closes it.
+    // The covered answers and dialogue area cannot be operated; the window's button closes it.
     const Frontend::Screen screen = capture.Capture();
     EXPECT_FALSE(capture.Press(screen, '1'));
+    EXPECT_FALSE(capture.Press(screen, '\r'));
     EXPECT_TRUE(capture.Press(screen, 'a'));
     EXPECT_FALSE(window->activeSelf());
     EXPECT_NE(Shown().find("[1] Stay"), std::string::npos);
@@ -128,7 +132,7 @@ TEST_F(ScreenCaptureTest, AWindowIsDrawnAfterARuleAndTakesTheKeysOfWhatItCovers)
 
 TEST_F(ScreenCaptureTest, KeysPressExactlyTheButtonShowingThem) {
     std::vector<std::string> clicked;
-    for (const char* name : {"Menu", "Answer 1", "Answer 2"}) {
+    for (const char* name : {"Menu", "Answer 1", "Answer 2", "TapArea"}) {
         engine.Find(name)->GetComponent<Engine::Button>()->onClick.Add(
             [&clicked, name] { clicked.push_back(name); });
     }
@@ -138,8 +142,8 @@ TEST_F(ScreenCaptureTest, KeysPressExactlyTheButtonShowingThem) {
     EXPECT_TRUE(capture.PressNamed(screen, "Stay"));
     EXPECT_FALSE(capture.Press(screen, 'b'));  // no button has it
     EXPECT_FALSE(capture.PressNamed(screen, "Locked"));
-    EXPECT_FALSE(capture.Press(screen, '\r'));  // no dialogue area on this screen
-    EXPECT_EQ(clicked, (std::vector<std::string>{"Answer 2", "Menu", "Answer 1"}));
+    EXPECT_TRUE(capture.Press(screen, ' '));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Answer 2", "Menu", "Answer 1", "TapArea"}));
 }
 
 TEST_F(ScreenCaptureTest, ALetterStaysWithItsButtonWhileOthersComeAndGo) {

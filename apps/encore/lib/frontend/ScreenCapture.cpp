@@ -104,6 +104,21 @@ bool IsReachable(Engine::Engine& engine, const Engine::GameObject& object,
     return IsInSubtreeOf(Engine::Input::Raycast(engine, centre), object);
 }
 
+// Whether a tap on the dialogue area would count: nothing on a higher canvas (a window, the
+// blocker, a transition cover) lies over its centre. Widgets of its own canvas over it (the
+// answers, the line) do not stop it.
+bool IsTapReachable(Engine::Engine& engine, const Engine::GameObject& object) {
+    const auto* rect = EnabledComponent<Engine::RectTransform>(object);
+    if (rect == nullptr) {
+        return true;
+    }
+    const Engine::Rect r = rect->WorldRect();
+    const Engine::GameObject* hit = Engine::Input::Raycast(
+        engine, Engine::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+    return hit == nullptr ||
+           Engine::Canvas::SortingOrderOf(*hit) <= Engine::Canvas::SortingOrderOf(object);
+}
+
 class Walker {
 public:
     explicit Walker(Engine::Engine& engine) : _engine(engine) {}
@@ -114,7 +129,7 @@ public:
             return;
         }
         if (object.name == ScreenCapture::kTapAreaName && HasPointerHandler(object)) {
-            Add(object, ItemKind::Tap, "");
+            Add(object, ItemKind::Tap, "").key = IsTapReachable(_engine, object) ? '\r' : 0;
         } else if (auto* selectable = EnabledComponent<Engine::Selectable>(object)) {
             AddButton(object, *selectable);
             return;  // its texts are its label
@@ -223,7 +238,7 @@ bool ScreenCapture::Operate(const ScreenItem& item) {
 bool ScreenCapture::Press(const Screen& screen, char key) {
     if (key == '\r' || key == '\n' || key == ' ') {
         const ScreenItem* tap = screen.TapArea();
-        return tap != nullptr && Operate(*tap);
+        return tap != nullptr && tap->key != 0 && Operate(*tap);
     }
     const ScreenItem* item = screen.ItemWithKey(key);
     return item != nullptr && Operate(*item);

@@ -9,8 +9,8 @@
 //   - an Image shows its sprite name, or its colour when it has none; a filled one is a bar;
 //   - a Selectable (Button, Toggle, ...) is one item labelled by the texts below it, with a key
 //     when a press would reach it (interactable, and not covered by anything above it);
-//   - the object named "TapArea" is the dialogue area: Enter or space taps it. Its children are
-//     shown as usual (the dialogue line usually sits inside it).
+//   - the object named "TapArea" is the dialogue area: Enter or space taps it, unless something
+//     on a higher canvas covers it. Its children are shown as usual (the line sits inside it).
 #pragma once
 
 #include "frontend/KeyAssigner.h"

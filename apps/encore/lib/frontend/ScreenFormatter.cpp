@@ -87,6 +87,9 @@ std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width
     bool first = true;
     int layer = 0;
     for (const ScreenItem& item : screen.items) {
+        if (item.kind == ItemKind::Tap && item.key == 0) {
+            continue;  // covered: Enter would do nothing, so it is not offered
+        }
         if (!first && item.layer > layer) {
             lines.push_back(std::string(width, '-'));
         }

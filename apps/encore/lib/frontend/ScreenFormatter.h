@@ -5,7 +5,7 @@
 //   Image     [Background: bg_park]       (sprite name, or colour as #RRGGBB)
 //   Bar       Progress [######----] 60%
 //   Button    [a] Play   ([ ] when a press would not reach it now; digits for answers)
-//   Tap       [Enter] tap to go on
+//   Tap       [Enter] tap to go on        (nothing while a window covers it)
 // A higher canvas sorting order (a window, the blocker) starts after a rule of dashes.
 #pragma once
 
