@@ -7,6 +7,7 @@
 #include "backend/NewInternetManager.h"
 #include "core/Dbg.h"
 #include "core/GameCore.h"
+#include "data/PlayerInfo.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/Resources.h"
@@ -75,6 +76,24 @@ std::optional<uint32_t> ParseCrc(const nlohmann::json* value) {
 void ConfigurationManager::Awake() {
     ReadErrorFile();
     ReadNotifFile();
+    // The storage document caps episode numbers by the counts fetched here.
+    PlayerInfo::Get().SetEpisodesCountSource(
+        [](int seasonNumber) { return GameCore::config().EpisodesCount(seasonNumber); });
+}
+
+int ConfigurationManager::EpisodesCount(int seasonNumber) const {
+    switch (seasonNumber) {
+        case 1:
+            return episodes_count;
+        case 2:
+            return episodes_s2_count;
+        case 3:
+            return episodes_s3_count;
+        case 4:
+            return episodes_s4_count;
+        default:
+            return 0;
+    }
 }
 
 const ErrorText* ConfigurationManager::FindErrorText(int id) const {

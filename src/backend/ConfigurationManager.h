@@ -94,6 +94,8 @@ public:
 
     // Reads both built-in resources again, then fetches the remote settings for `userId`.
     void InitConfigManager(const std::string& userId);
+    // The remote episode count of season 1..4 (0 for any other number or before a fetch).
+    int EpisodesCount(int seasonNumber) const;
 
     // Reads "textsClient.json" into `_errorConfig` / "notif.json" into `_notifConfig`. A missing
     // or malformed resource leaves the list empty (and is logged); malformed entries are skipped.

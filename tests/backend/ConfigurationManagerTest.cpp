@@ -12,6 +12,7 @@
 #include "backend/NewInternetManager.h"
 #include "core/CoreFixture.h"
 #include "core/GameCore.h"
+#include "data/PlayerInfo.h"
 #include "platform/services/FakeHttp.h"
 
 namespace {
@@ -114,6 +115,16 @@ TEST_F(ConfigurationManagerTest, RemoteAnswerFillsTheFieldsRebuildsTheRequestMap
     EXPECT_TRUE(std::filesystem::exists(dataDir / "remote_config.json"));
     EXPECT_TRUE(Logged("[ConfigurationManager] :: serverUrl = 'http://backend.test:8080'"));
     EXPECT_TRUE(Logged("[ConfigurationManager] :: UserID is user-1"));
+}
+
+TEST_F(ConfigurationManagerTest, StorageDocumentsReadTheFetchedEpisodeCountsPerSeason) {
+    FetchAnswering(Json(GoodAnswer()));
+    ASSERT_TRUE(PlayerInfo::Get().LoadFromJSON(R"({"data":{}})").Ok());
+    const NewStorage& storage = *PlayerInfo::Get().Storage;
+    EXPECT_EQ(storage.GetSeasonEpisodesCount(1), 12);
+    EXPECT_EQ(storage.GetSeasonEpisodesCount(2), 8);
+    EXPECT_EQ(storage.GetSeasonEpisodesCount(3), 0);
+    EXPECT_EQ(storage.GetSeasonEpisodesCount(4), 3);
 }
 
 TEST_F(ConfigurationManagerTest, FailedFetchAfterAGoodOneIsCachedAndChangesNothing) {
