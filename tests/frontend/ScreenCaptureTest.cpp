@@ -70,7 +70,7 @@ void BuildStoryScreen(Engine::Scene&) {
     GameObject& window = CanvasRoot("Window", 5);
     Placed("Panel", &window, 0.0f, {1080.0f, 1920.0f}).AddComponent<Engine::Image>().color =
         Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
-    ButtonAt("Close", window, -100.0f, "Close").onClick.Add([&window] { window.SetActive(false); });
+    ButtonAt("Close", window, -100.0f, "X").onClick.Add([&window] { window.SetActive(false); });
     window.SetActive(false);
 }
 
@@ -119,13 +119,13 @@ TEST_F(ScreenCaptureTest, AWindowIsDrawnAfterARuleAndTakesTheKeysOfWhatItCovers)
               "Progress [########------------] 40%\n"
               "----------------------------------------\n"
               "[Panel: #000000]\n"
-              "[a] Close\n");
+              "[a] X\n");
 
     // The covered answers and dialogue area cannot be operated; the window's button closes it.
     const Frontend::Screen screen = capture.Capture();
     EXPECT_FALSE(capture.Press(screen, '1'));
     EXPECT_FALSE(capture.Press(screen, '\r'));
-    EXPECT_TRUE(capture.Press(screen, 'a'));
+    EXPECT_TRUE(capture.PressNamed(screen, "X"));  // a one-letter label, not a key
     EXPECT_FALSE(window->activeSelf());
     EXPECT_NE(Shown().find("[1] Stay"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // Start-up, the terminal loop and the headless run.
 #include "frontend/Game.h"
 
+#include <cctype>
 #include <chrono>
 #include <istream>
 
@@ -82,7 +83,9 @@ bool Game::HandleKey(char key) {
     if (key == 'q' || key == 'Q' || key == Terminal::kCtrlC) {
         return false;
     }
-    _capture->Press(_capture->Capture(), key);
+    // Caps lock on still presses the buttons.
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+    _capture->Press(_capture->Capture(), lower);
     return true;
 }
 

@@ -245,8 +245,8 @@ bool ScreenCapture::Press(const Screen& screen, char key) {
 }
 
 bool ScreenCapture::PressNamed(const Screen& screen, const std::string& name) {
-    if (name.size() == 1) {
-        return Press(screen, name[0]);
+    if (name.size() == 1 && Press(screen, name[0])) {
+        return true;
     }
     for (const ScreenItem& item : screen.items) {
         if (item.kind == ItemKind::Button && item.key != 0 &&
