@@ -29,7 +29,7 @@ protected:
     const std::string address = "http://127.0.0.1:1/bundles/episode%201";
     const Hash128 v1 = Hash128::Compute("0123456789abcdef0123456789abcdef");
     const Hash128 v2 = Hash128::Compute("fedcba9876543210fedcba9876543210");
-    const std::string bytes = std::string("PK\x03\x04 bundle bytes ", 20) + std::string(500, 'x');
+    const std::string bytes = std::string("PK\x03\x04\0 bundle bytes ", 19) + std::string(500, 'x');
 };
 
 TEST_F(CacheTest, VersionsAreTheHashOfTheVersionTextAndEmptyTextHasNone) {
