@@ -32,7 +32,7 @@ public:
     bool ShowOffer;
     bool ShowStarterPack;
 
-    // Installs the content layer's posters loader; none means posters need no loading.
+    // Replaces the posters loader (tests); none restores the bundle manager's own.
     static void SetPostersLoader(std::shared_ptr<PostersLoader> loader);
 
 private:
