@@ -201,9 +201,10 @@ TEST_F(GameBinaryTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     tmux.Keys("a");
     EXPECT_TRUE(tmux.WaitFor(shows("next update"))) << tmux.Pane();
     tmux.Keys("q");
-    EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("[a] Play") == std::string::npos; }));
+    // The shell's screen is back once the game's status line is gone.
+    EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("q: quit") == std::string::npos; }));
     tmux.Keys("'exit' Enter");
-    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); }));
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
 }
 
 }  // namespace
