@@ -1,0 +1,22 @@
+// Showing an item in the item frame.
+#include "story/ItemNodeAdapter.h"
+
+#include "story/EpisodeView.h"
+
+namespace Model::Adapter {
+
+void ItemNodeAdapter::Process() {
+    context.Model->IsItemFrameActive = true;
+    if (auto* image = context.ItemImage.Get()) {
+        image->sprite = context.Model->GetSprite(node.itemSprite, std::nullopt);
+    }
+    if (auto* name = context.ItemName.Get()) {
+        name->SetText(node.itemName);
+    }
+    if (auto* frame = context.ItemFrame.Get()) {
+        frame->Play("ShowItemFrame");
+    }
+    context.AllowInputs = true;
+}
+
+}  // namespace Model::Adapter
