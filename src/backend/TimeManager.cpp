@@ -35,7 +35,8 @@ void TimeManager::Awake() {
 }
 
 bool TimeManager::CheckTime(const DateTime& timeToCheck) const {
-    return CheckTime(timeToCheck.ToSysSeconds());
+    // In milliseconds: an unset time (year 1) does not fit in the clock's nanoseconds.
+    return timeToCheck.ToSysSeconds() <= std::chrono::floor<std::chrono::milliseconds>(UtcNow());
 }
 
 bool TimeManager::CheckTime(std::chrono::system_clock::time_point timeToCheck) const {

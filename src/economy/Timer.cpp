@@ -53,12 +53,13 @@ void Timer::EndCountdown() {
 }
 
 Engine::Routine Timer::Countdown(DateTime finishTime, bool showTimer) {
+    // In milliseconds: an unset time (year 1) does not fit in the clock's nanoseconds.
     const auto finish = finishTime.ToSysSeconds();
-    while (TimeManager::UtcNow() < finish) {
+    auto now = [] { return std::chrono::floor<std::chrono::milliseconds>(TimeManager::UtcNow()); };
+    while (now() < finish) {
         HideTimer();
         if (showTimer && timerText != nullptr) {
-            const auto left =
-                std::chrono::floor<std::chrono::seconds>(finish - TimeManager::UtcNow());
+            const auto left = std::chrono::floor<std::chrono::seconds>(finish - now());
             timerText->SetText(Format(left, digitsFormat));
         }
         co_await Engine::NextFrame{};
