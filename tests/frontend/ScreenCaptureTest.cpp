@@ -172,6 +172,29 @@ TEST(ScreenFormatterTest, LongTextsWrapAtBlanksWithinTheWidth) {
               "and nobody minded\n");
 }
 
+TEST(ScreenFormatterTest, AShortTerminalLosesImagesFirstThenTheFirstLines) {
+    Frontend::Screen screen;
+    auto add = [&screen](Frontend::ItemKind kind, const char* text, int layer) {
+        Frontend::ScreenItem item;
+        item.kind = kind;
+        item.objectName = "Background";
+        item.text = text;
+        item.layer = layer;
+        screen.items.push_back(item);
+    };
+    add(Frontend::ItemKind::Image, "bg_park", 0);
+    add(Frontend::ItemKind::Text, "first", 0);
+    add(Frontend::ItemKind::Text, "second", 0);
+    add(Frontend::ItemKind::Text, "Connection lost", 9);
+    using Lines = std::vector<std::string>;
+    const std::string rule(30, '-');
+    EXPECT_EQ(Frontend::ScreenFormatter::Format(screen, 30, 5),
+              (Lines{"[Background: bg_park]", "first", "second", rule, "Connection lost"}));
+    EXPECT_EQ(Frontend::ScreenFormatter::Format(screen, 30, 4),
+              (Lines{"first", "second", rule, "Connection lost"}));
+    EXPECT_EQ(Frontend::ScreenFormatter::Format(screen, 30, 2), (Lines{rule, "Connection lost"}));
+}
+
 TEST(KeyAssignerTest, AnswerNamesGiveTheirDigit) {
     const struct {
         const char* name;

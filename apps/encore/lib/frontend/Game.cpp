@@ -138,7 +138,9 @@ int Game::RunInTerminal() {
                 return false;
             }
             const Screen screen = _capture->Capture();
-            terminal.Draw(ScreenFormatter::Format(screen, terminal.Width()), kStatusLine);
+            // One row is the status line.
+            terminal.Draw(ScreenFormatter::Format(screen, terminal.Width(), terminal.Height() - 1),
+                          kStatusLine);
             return true;
         });
         resumed = resumed && !QuitRequest::Requested();

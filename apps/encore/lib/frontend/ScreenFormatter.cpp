@@ -100,6 +100,25 @@ std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width
     return lines;
 }
 
+std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width, int height) {
+    std::vector<std::string> lines = Format(screen, width);
+    if (static_cast<int>(lines.size()) <= height) {
+        return lines;
+    }
+    Screen withoutImages;
+    for (const ScreenItem& item : screen.items) {
+        if (item.kind != ItemKind::Image) {
+            withoutImages.items.push_back(item);
+        }
+    }
+    lines = Format(withoutImages, width);
+    const size_t rows = static_cast<size_t>(std::max(height, 0));
+    if (lines.size() > rows) {
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(rows));
+    }
+    return lines;
+}
+
 std::string ScreenFormatter::FormatText(const Screen& screen, int width) {
     std::string text;
     for (const std::string& line : Format(screen, width)) {

@@ -22,6 +22,9 @@ public:
 
     // Lines of at most `width` characters (not less than kMinWidth), without line ends.
     static std::vector<std::string> Format(const Screen& screen, int width);
+    // Lines fitted to `height` rows as well: when they do not fit, images (decoration) are left
+    // out first, then the first lines, so that what was drawn last (windows, answers) stays.
+    static std::vector<std::string> Format(const Screen& screen, int width, int height);
     // The lines joined with "\n", each line ended.
     static std::string FormatText(const Screen& screen, int width);
 
