@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -153,17 +154,24 @@ void Server::CloseAcceptedConnections() const {
     }
     while (dirent* entry = readdir(dir)) {
         const int fd = std::atoi(entry->d_name);
-        struct stat st {};
-        if (fd <= 2 || fd == dirfd(dir) || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        if (fd <= 2 || fd == dirfd(dir)) {
             continue;
         }
+        // A worker may close `fd` at any moment and the number be reused; checking and shutting
+        // down through a duplicate acts on one socket only, whatever happens to `fd`.
+        const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            continue;
+        }
+        struct stat st {};
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         // Accepted connections share the listening port; this process's own clients do not.
-        if (LocalPort(fd) == _port &&
-            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
-            shutdown(fd, SHUT_RDWR);
+        if (fstat(copy, &st) == 0 && S_ISSOCK(st.st_mode) && LocalPort(copy) == _port &&
+            getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
+            shutdown(copy, SHUT_RDWR);
         }
+        close(copy);
     }
     closedir(dir);
 }
