@@ -34,72 +34,14 @@
 #include <vector>
 
 #include "core/ASingleton.h"
+#include "core/Delegate.h"
 #include "core/IEventInfo.h"
 #include "platform/engine/Component.h"
 
-// A comparable handler of events of type T. A handler bound to a component also watches the
-// component's life, so a component destroyed without unsubscribing is skipped, never called.
+// A comparable handler of events of type T (see Delegate): a handler bound to a component is
+// skipped, never called, once the component was destroyed without unsubscribing.
 template <typename T>
-class EventHandler {
-public:
-    EventHandler() = default;
-
-    // Calls receiver.*Method(event); Method takes T by value or by const reference.
-    template <auto Method, typename C>
-    static EventHandler Bind(C& receiver) {
-        EventHandler handler;
-        handler._receiver = &receiver;
-        handler._invoke = &InvokeMember<C, Method>;
-        if constexpr (std::is_base_of_v<Engine::Component, C>) {
-            handler._alive = receiver.Life().Watch();
-            handler._watched = true;
-        }
-        return handler;
-    }
-
-    // Calls Function(event).
-    template <auto Function>
-    static EventHandler Of() {
-        EventHandler handler;
-        handler._invoke = &InvokeFree<Function>;
-        return handler;
-    }
-
-    explicit operator bool() const { return _invoke != nullptr; }
-
-    // False once a watched component receiver was destroyed.
-    bool ReceiverAlive() const {
-        if (!_watched) {
-            return true;
-        }
-        auto alive = _alive.lock();
-        return alive && *alive;
-    }
-
-    void operator()(const T& event) const { _invoke(_receiver, event); }
-
-    // Same receiver and same method (or the same free function).
-    bool operator==(const EventHandler& other) const {
-        return _receiver == other._receiver && _invoke == other._invoke;
-    }
-
-private:
-    using Invoker = void (*)(void* receiver, const T& event);
-
-    template <typename C, auto Method>
-    static void InvokeMember(void* receiver, const T& event) {
-        (static_cast<C*>(receiver)->*Method)(event);
-    }
-    template <auto Function>
-    static void InvokeFree(void*, const T& event) {
-        Function(event);
-    }
-
-    void* _receiver = nullptr;
-    Invoker _invoke = nullptr;
-    std::weak_ptr<bool> _alive;
-    bool _watched = false;
-};
+using EventHandler = Delegate<const T&>;
 
 // Gives a lambda (or any callable) an identity on the bus: the listener's own address. It must
 // outlive its subscriptions, so it can be neither copied nor moved.
@@ -138,7 +80,7 @@ public:
         }
         auto& slots = ListFor<T>().slots;
         for (auto& slot : slots) {
-            if (!slot || !slot.ReceiverAlive()) {  // a destroyed receiver's slot counts as empty
+            if (!slot || !slot.Alive()) {  // a destroyed receiver's slot counts as empty
                 slot = callback;
                 return;
             }
@@ -175,7 +117,7 @@ public:
             if (!slots[i]) {
                 continue;
             }
-            if (!slots[i].ReceiverAlive()) {
+            if (!slots[i].Alive()) {
                 slots[i] = EventHandler<T>();
                 continue;
             }

@@ -34,7 +34,7 @@ void UpdateList::Walk(float deltaSeconds) {
         if (!callback) {
             continue;
         }
-        if (!callback.TargetAlive()) {
+        if (!callback.Alive()) {
             _slots[i] = UpdateCallback();
             continue;
         }
