@@ -24,5 +24,125 @@ TEST_F(EpisodePlayerTapTest, ATapDuringTheRevealShowsTheWholeLineAndASecondTapMo
     EXPECT_EQ(NodeId(), "b");
 }
 
+struct AutoplayCase {
+    int mode;
+    int characters;
+    double wait;
+};
+
+class EpisodePlayerAutoplayTest : public EpisodePlayerWorld,
+                                  public ::testing::WithParamInterface<AutoplayCase> {};
+
+TEST_P(EpisodePlayerAutoplayTest, ALineAfterALineWaitsItsReadingTimeAfterTheReveal) {
+    const AutoplayCase& test = GetParam();
+    Open(KaiLine("a", "Hi.", "b") + "," + KaiLine("b", std::string(test.characters, 'x'), "c") +
+         "," + KaiLine("c", "Done."));
+    ASSERT_TRUE(Tap(("AutoPlaySpeedButton " + std::to_string(test.mode)).c_str()));
+    ASSERT_TRUE(model().AutoPlay);
+    // The first line follows nothing: it is tapped as soon as it is shown.
+    for (int frame = 0; frame < 600 && NodeId() != "b"; ++frame) {
+        engine->RunFrames(1);
+    }
+    ASSERT_EQ(NodeId(), "b");
+    ReadLine();
+    const double revealed = engine->time();
+    for (int frame = 0; frame < 1200 && NodeId() == "b"; ++frame) {
+        engine->RunFrames(1);
+    }
+    ASSERT_EQ(NodeId(), "c");
+    const double waited = engine->time() - revealed;
+    EXPECT_GE(waited, test.wait);
+    EXPECT_LT(waited, test.wait + 0.2);  // the loop looks every 0.1 s
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, EpisodePlayerAutoplayTest,
+                         ::testing::Values(AutoplayCase{1, 100, 5.0}, AutoplayCase{0, 100, 6.0},
+                                           AutoplayCase{1, 20, 1.0}, AutoplayCase{0, 20, 2.0}));
+
+TEST_F(EpisodePlayerTapTest, AutoplayLeavesAnItemFrameAfterFourSeconds) {
+    Open(KaiLine("a", "Look.", "item") + "," +
+         R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "item");
+    ASSERT_TRUE(Tap("AutoPlaySpeedButton 0"));
+    engine->RunFor(4.5);
+    EXPECT_EQ(NodeId(), "item");
+    engine->RunFor(0.5);  // 4 s wait, then the frame closes over 0.7 s
+    EXPECT_EQ(NodeId(), "b");
+}
+
+TEST_F(EpisodePlayerTapTest, TheBackStepIsOfferedOnlyRightAfterTappingPastALine) {
+    Open(KaiLine("a", "One.", "b") + "," + KaiLine("b", "Two.", "q") + "," +
+         R"({"kind": "DialogueNode", "id": "q", "character": "kai", "currentPose": "Casual",
+             "currentEmotion": "Smile", "text": "Pick.", "answers": [{"text": "This"}],
+             "connections": {"answers 0": ["item"]}},
+            {"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["c"]}},)" +
+         KaiLine("c", "Three.", "t") + "," +
+         R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["d"]}},)" +
+         KaiLine("d", "Four.", "il") + "," +
+         R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
+             "illustrationSprite": "Illu_Dance", "connections": {"output": ["e"]}},)" +
+         KaiLine("e", "Five."));
+    auto offered = [&] { return view->BackStepButton->interactable; };
+    EXPECT_FALSE(offered());
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "b");
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(view->BackStepButton->gameObject().GetComponent<Engine::Image>()->color.a, 1.0f);
+
+    ASSERT_TRUE(Tap("BackStepButton"));
+    EXPECT_EQ(NodeId(), "a");
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(view->BackStepButton->gameObject().GetComponent<Engine::Image>()->color.a, 0.5f);
+    engine->RunFor(1.0);
+    ReadAndTap();
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "q");
+    EXPECT_TRUE(offered());
+    ReadLine();
+    ASSERT_TRUE(Tap("Answer 0"));
+    EXPECT_EQ(NodeId(), "item");  // an answer and an item both withdraw it
+    EXPECT_FALSE(offered());
+    engine->RunFor(1.0);
+    Tap();
+    engine->RunFor(1.0);
+    ASSERT_EQ(NodeId(), "c");
+    ReadAndTap();
+    EXPECT_EQ(NodeId(), "d");  // passed through the transition, which withdraws it
+    EXPECT_FALSE(offered());
+    ReadAndTap();
+    EXPECT_EQ(NodeId(), "il");
+    EXPECT_FALSE(offered());
+}
+
+TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {
+    Open(KaiLine("a", "One."));
+    ReadLine();
+    view->BackstepButtonLogic();
+    EXPECT_EQ(NodeId(), "a");
+    EXPECT_TRUE(Logged("No connection"));
+}
+
+TEST_F(EpisodePlayerTapTest, ASecondHeaderTapKeepsThePanelsOutForThreeSecondsMore) {
+    Open(KaiLine("a", "One."));
+    const Engine::Vector3 out = view->headerEndPosition;
+    const Engine::Vector3 in = view->headerStartPosition;
+    auto header = [&] { return view->Header->transform.localPosition.y; };
+    ASSERT_TRUE(Tap("HeaderTapZone"));
+    engine->RunFor(0.3);
+    EXPECT_EQ(header(), out.y);
+    EXPECT_EQ(view->SidePanel->transform.localPosition.x, view->SidePanelEndPosition.x);
+    engine->RunFor(1.7);
+    ASSERT_TRUE(Tap("HeaderTapZone"));  // 2 s after the first
+    engine->RunFor(2.9);
+    EXPECT_EQ(header(), out.y);  // would have gone back at 3.25 s without the second tap
+    engine->RunFor(0.4);         // 3.3 s after the second tap
+    EXPECT_EQ(header(), in.y);
+    EXPECT_EQ(view->SidePanel->transform.localPosition.x, view->SidePanelStartPosition.x);
+}
+
 }  // namespace
 }  // namespace Model::Scenes::Testing
