@@ -1,0 +1,166 @@
+// The second sample episode of season 3 played headless through the real episode player screen,
+// over the packed sample bundles: taps, a free and a premium answer, a branch on a flag of the
+// first episode, an item, a connector into another build, a slide with new music and background,
+// a comparison, and the end node that opens the global screen. The storage document then holds
+// the position, markers, purchase and gems; reopening mid-episode resumes at the saved node.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/Bundle.h"
+#include "content/BundleManifest.h"
+#include "core/GlobalScreenState.h"
+#include "core/PlayerManager.h"
+#include "customisation/HeroineBundles.h"
+#include "data/EpisodeData.h"
+#include "platform/engine/Input.h"
+#include "story/DialogueNode.h"
+#include "story/EpisodePlayerScene.h"
+#include "story/EpisodeView.h"
+
+#ifdef ENCORE_PACKED_CONTENT_DIR
+
+namespace {
+
+using Model::Scenes::EpisodePlayerScene;
+using Model::Scenes::EpisodeView;
+
+class PlaythroughSampleTest : public Customisation::Testing::HeroineWorld {
+protected:
+    PlaythroughSampleTest() {
+        LoadPackedBundles();
+        Engine::GameObject& gameManager = engine->CreateObject("GameManager");
+        gameManager.AddComponent<Managers::PlayerManager::PlayerManager>();
+        engine->DontDestroyOnLoad(gameManager);
+        EpisodePlayerScene::Register(engine->scenes());
+        Storage().SetCurrentSeasonNumber(3);
+        Season().Name.SetValue("Ava");
+        Season().current_episode.SetValue("episode 2");
+        Storage().diamonds.SetValue(20);
+        // Recorded in the first episode: the branch on it passes.
+        EpisodeData first;
+        first.markers.Set("kept_secret", DataValue<bool>(true));
+        Season().episodes.Set("episode 1", std::move(first));
+    }
+
+    void LoadPackedBundles() {
+        for (const auto& entry : std::filesystem::directory_iterator(ENCORE_PACKED_CONTENT_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.ends_with(Content::kManifestSuffix)) {
+                continue;
+            }
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << file.rdbuf();
+            auto read = Content::Bundle::FromBytes(bytes.str());
+            if (read.bundle) {
+                GameCore::bundles().Bundles[name] =
+                    std::make_shared<Content::Bundle>(std::move(*read.bundle));
+            }
+        }
+    }
+
+    void Open() {
+        engine->scenes().LoadScene(EpisodePlayerScene::kBuildIndex);
+        engine->RunFrames(2);
+        view = engine->FindObjectOfType<EpisodeView>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->Model->Build, nullptr);
+    }
+
+    std::string NodeId() const { return view->Model->Build->State()->id; }
+
+    // Plays on until the screen is left or `stopAt` is reached: taps past lines and items,
+    // answers the premium choice when there is one and the first answer otherwise.
+    void Play(const std::string& stopAt = {}) {
+        for (int frame = 0; frame < 20000; ++frame) {
+            if (player().StateAs<Model::PlayerInfo::GlobalScreenState>() != nullptr) {
+                return;
+            }
+            if (!stopAt.empty() && NodeId() == stopAt) {
+                return;
+            }
+            engine->RunFrames(1);
+            if (path.empty() || path.back() != NodeId()) {
+                path.push_back(NodeId());
+            }
+            if (!view->AllowInputs || view->TextIsWriting) {
+                continue;
+            }
+            const auto* line = view->Model->Build->State()->As<Dialogue::DialogueNode>();
+            if (line == nullptr || line->answers.empty()) {
+                Engine::Input::Tap(*engine, "DialogueArea");
+                continue;
+            }
+            int choice = 0;
+            for (std::size_t i = 0; i < line->answers.size(); ++i) {
+                if (line->answers[i].cost > 0) {
+                    choice = static_cast<int>(i);
+                }
+            }
+            visited.push_back(line->id + " answer " + std::to_string(choice));
+            ASSERT_TRUE(Engine::Input::Tap(*engine, "Answer " + std::to_string(choice)));
+        }
+        FAIL() << "stuck at " << NodeId();
+    }
+
+    Model::PlayerInfo::Player& player() {
+        return *Managers::PlayerManager::PlayerManager::FromGameManager()->_player;
+    }
+
+    EpisodeView* view = nullptr;
+    std::vector<std::string> visited;
+    std::vector<std::string> path;  // nodes waited on, in order
+};
+
+bool Holds(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+TEST_F(PlaythroughSampleTest, PlaysTheEpisodeToTheGlobalScreenAndStoresWhatHappened) {
+    Open();
+    ASSERT_EQ(NodeId(), "s3e2-start-002");  // the opening transition laid out and moved on
+    EXPECT_EQ(Text(Season().music), "Theme_Breeze");
+    Play();
+    ASSERT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+
+    const std::vector<std::string> answers = {"s3e2-start-008 answer 0",
+                                              "s3e2-challenge-003 answer 2"};
+    EXPECT_EQ(visited, answers);
+    EXPECT_EQ(Text(Season().current_build), "Challenge");
+    EXPECT_EQ(Text(Season().current_node), "s3e2-challenge-010");
+    EXPECT_EQ(Text(Season().bg), "Beach_Arena");
+    EXPECT_EQ(Text(Season().bg_direction), "transition to right");
+    EXPECT_EQ(Text(Season().music), "Theme_Drums");
+    EXPECT_EQ(Storage().diamonds.Value(), 10);
+    EXPECT_TRUE(view->Model->PurchasesExists("s3e2-challenge-003", 2));
+    const EpisodeData* stored = Season().episodes.Find("episode 2");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->markers.Find("took_shell"), nullptr);
+    EXPECT_TRUE(stored->markers.Find("took_shell")->Value());
+    ASSERT_NE(stored->relationships.Find("rafe"), nullptr);
+    EXPECT_EQ(stored->relationships.Find("rafe")->Value(), 2.0f);
+    ASSERT_NE(stored->relationships.Find("noor"), nullptr);
+    EXPECT_EQ(stored->relationships.Find("noor")->Value(), 2.0f);
+    // rafe and noor tie at 2: noor's higher priority wins the comparison.
+    EXPECT_TRUE(Holds(path, "s3e2-challenge-009"));
+    EXPECT_FALSE(Holds(path, "s3e2-challenge-008"));
+    // The flag of the first episode held, and the item waited for its tap.
+    EXPECT_TRUE(Holds(path, "s3e2-start-004"));
+    EXPECT_FALSE(Holds(path, "s3e2-start-005"));
+    EXPECT_TRUE(Holds(path, "s3e2-start-007"));
+}
+
+TEST_F(PlaythroughSampleTest, ReopeningMidEpisodeResumesAtTheSavedNode) {
+    Season().current_node.SetValue("s3e2-start-008");
+    Open();
+    EXPECT_EQ(NodeId(), "s3e2-start-008");
+    Play();
+    EXPECT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+}
+
+}  // namespace
+
+#endif
