@@ -261,10 +261,11 @@ void EpisodeView::InitView() {
 
     const Dialogue::BaseNode* current = Model->Build ? Model->Build->State() : nullptr;
     const auto* transition = current ? current->As<Dialogue::TransitionNode>() : nullptr;
-    if (transition != nullptr &&
-        (transition->t_to_left || transition->t_to_right || !transition->bg.empty())) {
-        StartIdleWatch();
-    } else {
+    // The idle hint is watched on every opening; a first node that sets its own scenery
+    // replaces the saved one when it is processed.
+    StartIdleWatch();
+    if (transition == nullptr ||
+        !(transition->t_to_left || transition->t_to_right || !transition->bg.empty())) {
         RestoreScenery();
     }
     SetActive(GameWindow, true);

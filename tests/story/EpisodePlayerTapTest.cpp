@@ -24,6 +24,20 @@ TEST_F(EpisodePlayerTapTest, ATapDuringTheRevealShowsTheWholeLineAndASecondTapMo
     EXPECT_EQ(NodeId(), "b");
 }
 
+TEST_F(EpisodePlayerTapTest, TheIdleHintShowsAfterTenQuietSecondsAndATapHidesIt) {
+    Open(KaiLine("a", "One.", "b") + "," + KaiLine("b", "Two.", "c") + "," + KaiLine("c", "3"));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "b");
+    ReadLine();
+    engine->RunFor(8.0);
+    EXPECT_FALSE(view->IdleTapIcon->activeSelf());
+    engine->RunFor(3.0);  // more than 10 s since the tap
+    EXPECT_TRUE(view->IdleTapIcon->activeSelf());
+    Tap();
+    EXPECT_FALSE(view->IdleTapIcon->activeSelf());
+    EXPECT_EQ(NodeId(), "c");
+}
+
 struct AutoplayCase {
     int mode;
     int characters;
@@ -116,6 +130,8 @@ TEST_F(EpisodePlayerTapTest, TheBackStepIsOfferedOnlyRightAfterTappingPastALine)
     ReadAndTap();
     EXPECT_EQ(NodeId(), "il");
     EXPECT_FALSE(offered());
+    ASSERT_EQ(Season().achievmentArray.Value()->size(), 1u);  // newly unlocked
+    EXPECT_EQ(Season().achievmentArray.Value()->front(), "s1_dance");
 }
 
 TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {

@@ -118,6 +118,27 @@ TEST_F(NodeAdapterTest, AnItemShownMidStoryWaitsForATapThenMovesOnAfterItsFrameC
     EXPECT_FALSE(model().IsItemFrameActive);
 }
 
+TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequence) {
+    Season().achievmentArray.Add(std::string("s1_dance"));
+    Open(KaiLine("a", "Look.", "il") + "," +
+         R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
+             "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "il");
+    EXPECT_EQ(Season().achievmentArray.Value()->size(), 1u);  // already unlocked: not added again
+    EXPECT_FALSE(view->HeaderTapZone->activeSelf());
+    Tap();                // the sequence is still running: nothing happens
+    engine->RunFor(3.9);  // fade 0.3 s, fade-in clip, 3 s (minus the second ReadAndTap waited)
+    EXPECT_TRUE(model().IsIlluStrationShowed);
+    EXPECT_EQ(NodeId(), "il");
+    Tap();
+    EXPECT_FALSE(model().IsIlluStrationShowed);
+    engine->RunFor(0.9);  // fade-out clip 0.5 s, background 0.3 s
+    EXPECT_EQ(NodeId(), "b");
+    EXPECT_TRUE(view->HeaderTapZone->activeSelf());
+}
+
 TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnce) {
     Open(R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["b"]}},)" +
          KaiLine("b", "After."));
