@@ -4,18 +4,30 @@
 // a comparison, and the end node that opens the global screen. The storage document then holds
 // the position, markers, purchase and gems; reopening mid-episode resumes at the saved node.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "backend/ConfigurationManager.h"
+#include "backend/NewInternetManager.h"
+#include "backend/ServerObserver.h"
+#include "backend/TimeManager.h"
 #include "content/Bundle.h"
 #include "content/BundleManifest.h"
+#include "core/ErrorWindow.h"
 #include "core/GlobalScreenState.h"
 #include "core/PlayerManager.h"
+#include "core/WindowManager.h"
 #include "customisation/HeroineBundles.h"
 #include "data/EpisodeData.h"
 #include "platform/engine/Input.h"
+#include "server/Server.h"
+#include "server/TimeText.h"
 #include "story/DialogueNode.h"
 #include "story/EpisodePlayerScene.h"
 #include "story/EpisodeView.h"
@@ -35,6 +47,11 @@ protected:
         gameManager.AddComponent<Managers::PlayerManager::PlayerManager>();
         engine->DontDestroyOnLoad(gameManager);
         EpisodePlayerScene::Register(engine->scenes());
+        PlaceAtTheSecondEpisode();
+    }
+
+    // Season 3, episode 2, with the flag the first episode recorded.
+    void PlaceAtTheSecondEpisode() {
         Storage().SetCurrentSeasonNumber(3);
         Season().Name.SetValue("Ava");
         Season().current_episode.SetValue("episode 2");
@@ -151,6 +168,91 @@ TEST_F(PlaythroughSampleTest, PlaysTheEpisodeToTheGlobalScreenAndStoresWhatHappe
     EXPECT_TRUE(Holds(path, "s3e2-start-004"));
     EXPECT_FALSE(Holds(path, "s3e2-start-005"));
     EXPECT_TRUE(Holds(path, "s3e2-start-007"));
+}
+
+// The same reading with the document loaded from and uploaded to the reference server.
+class PlaythroughServerTest : public PlaythroughSampleTest {
+protected:
+    PlaythroughServerTest() {
+        const auto start = *EncoreServer::TimeText::Parse("2024-05-01T10:00:00Z");
+        EncoreServer::ServerOptions options;
+        options.databasePath = (dataDir / "server.db").string();
+        options.logLevel = EncoreServer::LogLevel::None;
+        options.clock = std::make_shared<EncoreServer::ManualClock>(start);
+        backend = std::make_unique<EncoreServer::Server>(options);
+        const auto started = backend->Start();
+        EXPECT_TRUE(started.Ok()) << started.error;
+        client = std::make_unique<httplib::Client>("127.0.0.1", started.port);
+        client->set_read_timeout(10, 0);
+        TimeManager::SetClock([start] { return start; });
+        GameCore::config()._serverUrl = backend->BaseUrl();
+        GameCore::server().InitServerRequestMap();
+        GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
+        GameCore::playerInfo().SetGameData(GameData::Builtin());
+        GameCore::playerInfo().Attach(&uploader);
+    }
+    ~PlaythroughServerTest() override {
+        GameCore::playerInfo().Detach(&uploader);
+        engine.reset();
+        client.reset();
+        backend.reset();
+        TimeManager::SetClock({});
+    }
+
+    // Steps the engine until `done` holds, for at most 10 s of real time.
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            engine->Step(Engine::Engine::kDefaultFrameTime);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
+
+    nlohmann::json ServerDocument(const std::string& id) {
+        const std::string body =
+            "{ \"id\" : \"" + id + "\", \"options\" : {\"boolResponse\":false,\"insert\":false} }";
+        auto answer = client->Post("/read", body, "application/json");
+        EXPECT_TRUE(answer && answer->status == 200);
+        if (!answer || answer->status != 200) {
+            return nullptr;
+        }
+        return nlohmann::json::parse(answer->body, nullptr, false)["data"];
+    }
+
+    std::unique_ptr<EncoreServer::Server> backend;
+    std::unique_ptr<httplib::Client> client;
+    Observer::ServerObserver uploader;
+};
+
+TEST_F(PlaythroughServerTest, TheProgressOfTheReadingReachesTheServer) {
+    bool loaded = false;
+    GameCore::playerInfo().LoadNewUser("reader", [&] { loaded = true; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded && QueueEmpty(); }));
+    PlaceAtTheSecondEpisode();
+    GameCore::playerInfo().Notify();
+    ASSERT_TRUE(PumpUntil(QueueEmpty));
+
+    Open();
+    Play();
+    ASSERT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+    ASSERT_TRUE(PumpUntil(QueueEmpty));
+
+    const nlohmann::json stored = ServerDocument("reader");
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["diamonds"], 10);
+    const nlohmann::json purchase = {{"node", "s3e2-challenge-003"}, {"answer", 2}};
+    EXPECT_EQ(stored["Purchases"], nlohmann::json::array({purchase}));
+    const nlohmann::json& season = stored["seasons"]["s3"];
+    EXPECT_EQ(season["current_build"], "Challenge");
+    EXPECT_EQ(season["current_node"], "s3e2-challenge-010");
+    EXPECT_EQ(season["music"], "Theme_Drums");
+    EXPECT_EQ(season["episodes"]["episode 2"]["markers"]["took_shell"], true);
+    EXPECT_EQ(season["episodes"]["episode 2"]["relationships"]["noor"], 2.0);
 }
 
 TEST_F(PlaythroughSampleTest, ReopeningMidEpisodeResumesAtTheSavedNode) {
