@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/PointerHandler.h"
+#include "story/EffectsManager.h"
 #include "story/EpisodeAnimatorHooks.h"
 #include "story/EpisodeManager.h"
 #include "story/EpisodePlayerAudio.h"
@@ -118,6 +119,18 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
 
     GameObject& effect = Make("PremiumButtonClickEffect", &root);
     view.PremiumButtonClickEffect = &effect.AddComponent<Engine::ParticleSystem>();
+
+    GameObject& effects = Make("DialogueEffects", &root);
+    auto& manager = effects.AddComponent<EffectsManager>();
+    const std::pair<const char*, DialogueEffectType> kinds[] = {
+        {"Hearts", DialogueEffectType::Hearts}, {"Angry", DialogueEffectType::Angry}};
+    for (const auto& [name, type] : kinds) {
+        GameObject& holder = Make(name, &effects);
+        holder.AddComponent<DialogueEffect>().type = type;
+        holder.AddComponent<Engine::ParticleSystem>().loop = true;
+        Make("Sparks", &holder).AddComponent<Engine::ParticleSystem>().loop = true;
+        manager.effects.emplace_back(holder.GetComponent<DialogueEffect>());
+    }
 }
 
 void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
