@@ -1,16 +1,48 @@
-// The scenes of the game. For now the title screen only; the start-up pipeline and the story
-// screens are registered here as they are built.
+// The scenes of the game: the persistent "GameManager" scene first, whose application object opens
+// the loading screen, where the start-up runs and then enters the episode player.
 #include "frontend/GameScenes.h"
 
+#include <memory>
+
+#include "backend/ServerObserver.h"
+#include "core/App.h"
+#include "core/NotificationsManager.h"
+#include "core/PlayerManager.h"
+#include "core/SystemConstants.h"
 #include "frontend/LaunchSettings.h"
-#include "frontend/TitleScreen.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/StartupServices.h"
 #include "platform/engine/Engine.h"
+#include "story/EpisodePlayerScene.h"
 
 namespace Frontend {
 
+namespace {
+
+constexpr const char* kGameManagerScene = "GameManager";
+
+// The objects every later scene relies on, kept for the whole run by the App.
+void BuildGameManager(const LaunchSettings& launch) {
+    Engine::GameObject& object =
+        Engine::Engine::Current().CreateObject(Constants::System::kGameManagerObject);
+    object.AddComponent<StartupServices>().launch = launch;
+    object.AddComponent<Managers::PlayerManager::PlayerManager>();
+    object.AddComponent<NotificationsManager>();
+    // Last: its Awake attaches the upload observer and keeps this object across loads.
+    object.AddComponent<App>();
+}
+
+}  // namespace
+
 std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& launch) {
-    engine.scenes().Register(0, TitleScreen::kSceneName, TitleScreen::Build);
-    return TitleScreen::kSceneName;
+    App::UploadObserverFactory() = [] { return std::make_unique<Observer::ServerObserver>(); };
+    Engine::SceneManager& scenes = engine.scenes();
+    scenes.Register(static_cast<int>(Constants::System::Scene::GameManager), kGameManagerScene,
+                    [launch](Engine::Scene&) { BuildGameManager(launch); });
+    scenes.Register(static_cast<int>(Constants::System::Scene::Preloader),
+                    LoadingScreen::kSceneName, LoadingScreen::Build);
+    Model::Scenes::EpisodePlayerScene::Register(scenes);
+    return kGameManagerScene;
 }
 
 }  // namespace Frontend

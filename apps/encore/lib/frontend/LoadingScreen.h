@@ -1,0 +1,20 @@
+// The loading screen (the scene the application object opens after the first one): the game's
+// name, a status line saying what the start-up is doing and a progress bar ("Progress", a filled
+// image) for the content download. The start-up sequence runs on its canvas.
+#pragma once
+
+namespace Engine {
+class Scene;
+}
+
+namespace Frontend {
+
+class LoadingScreen {
+public:
+    static constexpr const char* kSceneName = "Loading";
+
+    // Builds the scene's objects into the scene being loaded.
+    static void Build(Engine::Scene& scene);
+};
+
+}  // namespace Frontend

@@ -1,0 +1,175 @@
+// The start-up steps and their restart after the connection error screen.
+#include "frontend/StartupSequence.h"
+
+#include <memory>
+
+#include "backend/ConfigurationManager.h"
+#include "backend/NewInternetManager.h"
+#include "content/NewBundlesManager.h"
+#include "core/Dbg.h"
+#include "core/EpisodePlayerState.h"
+#include "core/GameCore.h"
+#include "core/PlayerManager.h"
+#include "core/SystemConstants.h"
+#include "data/PlayerInfo.h"
+#include "frontend/StartupServices.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
+#include "story/EpisodeModel.h"
+
+namespace Frontend {
+
+namespace {
+
+void Log(const std::string& text, const Engine::Color& color = Dbg::Cyan) {
+    Dbg::Log("[Startup] :: " + text, color);
+}
+
+// A failed bundle download leaves its entry empty, which later loads take for "still
+// downloading" and skip. Forgetting those entries lets a retry download them again.
+void ForgetFailedBundles() {
+    auto& bundles = GameCore::bundles().Bundles;
+    std::erase_if(bundles, [](const auto& entry) { return entry.second == nullptr; });
+}
+
+}  // namespace
+
+void StartupSequence::Start() {
+    _unloadToken = Engine::Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
+        if (s.name == Constants::System::kInternetErrorScene) {
+            OnErrorScreenClosed();
+        }
+    });
+    Run(Step::Services);
+}
+
+void StartupSequence::OnDestroy() {
+    ++_attempt;
+    if (_unloadToken != 0 && Engine::Engine::HasCurrent()) {
+        Engine::Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
+    }
+    _unloadToken = 0;
+}
+
+void StartupSequence::Run(Step step) {
+    _step = step;
+    ++_attempt;
+    switch (step) {
+        case Step::Services:
+            return ConfigureServices();
+        case Step::PendingRequests:
+            return LoadPendingRequests();
+        case Step::Settings:
+            return FetchSettings();
+        case Step::Account:
+            return LoadAccount();
+        case Step::Content:
+            return DownloadContent();
+        case Step::Entry:
+            StartCoroutine(EnterEpisode());
+            return;
+    }
+}
+
+std::function<void()> StartupSequence::Then(Step next) {
+    Engine::WeakRef<StartupSequence> self(this);
+    return [self, attempt = _attempt, next] {
+        StartupSequence* sequence = self.Get();
+        if (sequence == nullptr || sequence->_attempt != attempt) {
+            return;
+        }
+        sequence->Run(next);
+    };
+}
+
+void StartupSequence::Show(const std::string& text) {
+    Log(text);
+    if (status != nullptr) {
+        status->SetText(text);
+    }
+}
+
+void StartupSequence::ConfigureServices() {
+    StartupServices* services = StartupServices::FromGameManager();
+    if (services == nullptr) {
+        Log("no StartupServices on \"GameManager\": the game cannot start", Dbg::Red);
+        Show("The game could not start.");
+        return;
+    }
+    services->Configure();
+    Run(Step::PendingRequests);
+}
+
+void StartupSequence::LoadPendingRequests() {
+    Show("Sending what was saved last time...");
+    GameCore::server().LoadRequests(Then(Step::Settings));
+}
+
+void StartupSequence::FetchSettings() {
+    Show("Fetching the settings...");
+    ConfigurationManager& config = GameCore::config();
+    config._action.push_back(Then(Step::Account));
+    config.InitConfigManager(StartupServices::FromGameManager()->launch.guestId);
+}
+
+void StartupSequence::LoadAccount() {
+    Show("Loading your account...");
+    GameCore::playerInfo().LoadNewUser(StartupServices::FromGameManager()->launch.guestId,
+                                       Then(Step::Content));
+}
+
+std::string StartupSequence::CurrentEpisodeBundle() {
+    const Model::Scenes::EpisodeModel model;
+    return NewBundlesManager::EpisodeBundleName(model.CurrentSeason(), model.CurrentEpisode());
+}
+
+void StartupSequence::DownloadContent() {
+    _episodeBundle = CurrentEpisodeBundle();
+    Show("Downloading " + _episodeBundle + "...");
+    if (progress != nullptr) {
+        progress->fillAmount = 0.0f;
+    }
+    Engine::WeakRef<StartupSequence> self(this);
+    auto onProgress = [self](float amount) {
+        if (StartupSequence* sequence = self.Get(); sequence && sequence->progress) {
+            sequence->progress->fillAmount = amount;
+        }
+    };
+    GameCore::bundles().LoadEpisode(_episodeBundle, onProgress, Then(Step::Entry));
+}
+
+Engine::Routine StartupSequence::EnterEpisode() {
+    if (GameCore::bundles().FindBundle(_episodeBundle) == nullptr) {
+        // Reported as loaded but absent: treat it as the failed download it is.
+        Log("bundle \"" + _episodeBundle + "\" is missing after its download", Dbg::Red);
+        GameCore::server().SetErrorCode(InternetErrorCode::ServerIsNotResponding);
+        co_return;
+    }
+    Show("Opening " + _episodeBundle + "...");
+    co_await Engine::WaitForSeconds(kFullBarSeconds);
+    auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
+    if (manager == nullptr) {
+        Log("no PlayerManager on \"GameManager\": the episode cannot open", Dbg::Red);
+        co_return;
+    }
+    Log("entering the episode player");
+    manager->_player->TransitionTo(std::make_shared<Model::PlayerInfo::EpisodePlayerState>());
+}
+
+void StartupSequence::OnErrorScreenClosed() {
+    const bool resumesByItself = !GameCore::server().queueOfRequests.empty();
+    if (resumesByItself || _step == Step::Services || _step == Step::PendingRequests) {
+        return;
+    }
+    Log("retrying after the connection error");
+    if (_step == Step::Entry) {
+        _step = Step::Content;
+    }
+    if (_step == Step::Content) {
+        ForgetFailedBundles();
+    }
+    Run(_step);
+}
+
+}  // namespace Frontend

@@ -1,0 +1,168 @@
+// The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
+// fresh start opens the current episode with a loaded document and its bundles; a second start
+// over the same data directory is the same account, with what the first run saved on quitting;
+// with the server down the connection error screen comes up, and its retry after the server is
+// back carries on. The engine runs on the manual clock; waits for the server are bounded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "backend/NewInternetManager.h"
+#include "content/NewBundlesManager.h"
+#include "core/App.h"
+#include "core/CoreFixture.h"
+#include "core/EpisodePlayerState.h"
+#include "core/GameCore.h"
+#include "core/PlayerManager.h"
+#include "core/SystemConstants.h"
+#include "data/PlayerInfo.h"
+#include "frontend/EmbeddedServer.h"
+#include "frontend/GameScenes.h"
+#include "frontend/LaunchSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/services/AnalyticsLog.h"
+#include "server/Server.h"
+
+namespace {
+
+class StartupTest : public CoreFixture {
+protected:
+    StartupTest() { EXPECT_TRUE(StartServer(0)); }
+
+    ~StartupTest() override {
+        engine.reset();  // the request queue and its client go before the server
+        server.reset();
+        App::UploadObserverFactory() = {};
+        Platform::AnalyticsLog::ResetShared();
+    }
+
+    // Serves the packed sample content from a database in the data directory.
+    bool StartServer(int port) {
+        server.reset();
+        EncoreServer::ServerOptions options;
+        options.port = port;
+        options.databasePath = (dataDir / "server.db").string();
+        options.contentFolder = Frontend::EmbeddedServer::DefaultContentFolder();
+        options.logLevel = EncoreServer::LogLevel::None;
+        server = std::make_unique<EncoreServer::Server>(options);
+        const auto started = server->Start();
+        EXPECT_TRUE(started.Ok()) << started.error;
+        serverPort = started.port;
+        return started.Ok();
+    }
+
+    // A new run of the game over the data directory, as the front end starts it: the guest id is
+    // the installation id kept there.
+    void StartGame() {
+        engine.reset();
+        SingletonRegistry::DropAll();
+        Platform::Preferences::ResetShared();
+        Platform::AnalyticsLog::ResetShared();
+        engine = std::make_unique<Engine::Engine>();
+        launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
+        launch.guestId = Platform::AnalyticsLog::InstallationId();
+        launch.dataDirectory = dataDir;
+        engine->scenes().LoadScene(Frontend::RegisterGameScenes(*engine, launch));
+        engine->Step(Engine::Engine::kDefaultFrameTime);
+    }
+
+    // Steps the engine until `done` holds, for at most 30 s of real time, noting the fullest the
+    // loading screen's bar was seen.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            engine->Step(Engine::Engine::kDefaultFrameTime);
+            if (Engine::GameObject* bar = engine->Find("Progress")) {
+                if (const auto* image = bar->GetComponent<Engine::Image>()) {
+                    fullestBar = std::max(fullestBar, image->fillAmount);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    static bool InEpisodePlayer() {
+        auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
+        return manager != nullptr &&
+               manager->_player->StateAs<Model::PlayerInfo::EpisodePlayerState>() != nullptr &&
+               Engine::Engine::Current().scenes().GetSceneByBuildIndex(
+                   static_cast<int>(Constants::System::Scene::EpisodePlayer)) != nullptr;
+    }
+    bool ErrorScreenUp() const {
+        return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
+    }
+    static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
+
+    // The fresh start's end state: the document loaded and the bundles of a new account's
+    // current episode (the first of season 3) there, the bar seen full.
+    void ExpectEpisodeOpened() {
+        ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+        EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(launch.guestId));
+        EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
+        EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
+        EXPECT_FLOAT_EQ(fullestBar, 1.0f);
+    }
+
+    std::unique_ptr<EncoreServer::Server> server;
+    int serverPort = 0;
+    Frontend::LaunchSettings launch;
+    float fullestBar = 0.0f;
+};
+
+TEST_F(StartupTest, AFreshStartOpensTheCurrentEpisodeWithItsBundlesDownloaded) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    EXPECT_FALSE(ErrorScreenUp());
+    EXPECT_TRUE(Logged("[Startup] :: entering the episode player"));
+}
+
+TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    const std::string firstId = launch.guestId;
+    // Changed without an upload of its own: only the quit hook sends it.
+    NewStorage& storage = *GameCore::playerInfo().Storage;
+    const int gems = storage.diamonds.Value() + 7;
+    storage.diamonds.SetValue(gems);
+    engine->SendApplicationQuit();
+    ASSERT_TRUE(RunUntil(QueueEmpty));
+
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_EQ(launch.guestId, firstId);
+    ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+    EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
+    EXPECT_EQ(GameCore::playerInfo().Storage->diamonds.Value(), gems);
+}
+
+TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) {
+    const int port = serverPort;
+    server->Stop();
+    StartGame();
+    ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
+    EXPECT_EQ(GameCore::playerInfo().Storage, nullptr);
+    // The screen stays up and nothing moves on while the server is away.
+    engine->RunFor(2.0);
+    EXPECT_TRUE(ErrorScreenUp());
+    EXPECT_FALSE(InEpisodePlayer());
+
+    ASSERT_TRUE(StartServer(port));
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    EXPECT_FALSE(ErrorScreenUp());
+}
+
+}  // namespace
