@@ -73,6 +73,50 @@ INSTANTIATE_TEST_SUITE_P(Speeds, EpisodePlayerAutoplayTest,
                          ::testing::Values(AutoplayCase{1, 100, 5.0}, AutoplayCase{0, 100, 6.0},
                                            AutoplayCase{1, 20, 1.0}, AutoplayCase{0, 20, 2.0}));
 
+TEST_F(EpisodePlayerTapTest, AutoplayTapsTheFirstLineAfterATransitionAsSoonAsItIsShown) {
+    Open(
+        KaiLine("a", "Hi.", "t") + "," +
+        R"({"kind": "TransitionNode", "id": "t", "bg": "Beach", "connections": {"output": ["b"]}},)" +
+        KaiLine("b", std::string(100, 'x'), "c") + "," + KaiLine("c", "Done."));
+    ReadAndTap();
+    engine->RunFor(3.5);  // the background changes behind the covering transition
+    ASSERT_EQ(NodeId(), "b");
+    ASSERT_EQ(view->_prevAdaptedNode, nullptr);
+    ASSERT_TRUE(Tap("AutoPlaySpeedButton 1"));
+    ReadLine();
+    engine->RunFor(0.2);
+    EXPECT_EQ(NodeId(), "c");
+}
+
+TEST_F(EpisodePlayerTapTest, AutoplaySpeedsSetTheReadingWaitTheTypewriterAndTheIndicators) {
+    struct Case {
+        int mode;
+        int32_t wait;
+        float printSpeed;
+    };
+    const Case cases[] = {{0, 15, 0.01f}, {1, 18, 0.0075f}, {2, 22, 0.005f}};
+    Open(KaiLine("a", "One."));
+    EXPECT_EQ(model().AutoplayWaitingTime, 0);  // nothing chosen yet: one letter per frame
+    EXPECT_EQ(model().PrintSpeed, 0.0f);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mode);
+        ASSERT_TRUE(Tap(("AutoPlaySpeedButton " + std::to_string(test.mode)).c_str()));
+        EXPECT_EQ(model().AutoplayWaitingTime, test.wait);
+        EXPECT_EQ(model().PrintSpeed, test.printSpeed);
+        EXPECT_TRUE(model().AutoPlay);
+        for (int mode = 0; mode < 3; ++mode) {
+            const Engine::Color expected =
+                mode == test.mode ? view->activeColor : view->unactiveColor;
+            EXPECT_EQ(view->AutoPlayIconSpeed[mode]->color, expected);
+        }
+    }
+    ASSERT_TRUE(Tap("AutoplayButton"));  // off: every indicator inactive
+    EXPECT_FALSE(model().AutoPlay);
+    EXPECT_FALSE(view->autoplayRoutine.IsRunning());
+    EXPECT_EQ(view->AutoplayIcon->color, view->unactiveColor);
+    EXPECT_EQ(view->AutoPlayIconSpeed[2]->color, view->unactiveColor);
+}
+
 TEST_F(EpisodePlayerTapTest, AutoplayLeavesAnItemFrameAfterFourSeconds) {
     Open(KaiLine("a", "Look.", "item") + "," +
          R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
