@@ -26,6 +26,7 @@
 #include "customisation/HeroineBundles.h"
 #include "data/EpisodeData.h"
 #include "platform/engine/Input.h"
+#include "platform/services/CurlHttp.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
 #include "story/DialogueNode.h"
@@ -170,6 +171,43 @@ TEST_F(PlaythroughSampleTest, PlaysTheEpisodeToTheGlobalScreenAndStoresWhatHappe
     EXPECT_TRUE(Holds(path, "s3e2-start-007"));
 }
 
+// Passes requests on to the real client and records them, so a test sees what reached the server
+// and in which order. Main thread only, like the client's callbacks.
+class RecordingHttp : public Platform::IHttp {
+public:
+    explicit RecordingHttp(Platform::IHttp& inner) : _inner(inner) {}
+
+    struct Sent {
+        std::string url;
+        std::string body;
+        long status = 0;  // 0 until answered
+    };
+    std::vector<Sent> sent;
+    int updatesInFlight = 0;
+    int mostUpdatesInFlight = 0;
+
+    Platform::HttpTransferPtr Send(Platform::HttpRequest request,
+                                   Platform::HttpCallback done) override {
+        const size_t index = sent.size();
+        const bool update = request.url.ends_with("/update");
+        sent.push_back(Sent{request.url, request.body});
+        if (update) {
+            mostUpdatesInFlight = std::max(mostUpdatesInFlight, ++updatesInFlight);
+        }
+        return _inner.Send(std::move(request),
+                           [this, index, update, done](const Platform::HttpResponse& response) {
+                               sent[index].status = response.status;
+                               updatesInFlight -= update ? 1 : 0;
+                               if (done) {
+                                   done(response);
+                               }
+                           });
+    }
+
+private:
+    Platform::IHttp& _inner;
+};
+
 // The same reading with the document loaded from and uploaded to the reference server.
 class PlaythroughServerTest : public PlaythroughSampleTest {
 protected:
@@ -186,6 +224,7 @@ protected:
         client->set_read_timeout(10, 0);
         TimeManager::SetClock([start] { return start; });
         GameCore::config()._serverUrl = backend->BaseUrl();
+        GameCore::server().SetHttp(&recorder);
         GameCore::server().InitServerRequestMap();
         GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
         GameCore::playerInfo().SetGameData(GameData::Builtin());
@@ -224,9 +263,26 @@ protected:
         return nlohmann::json::parse(answer->body, nullptr, false)["data"];
     }
 
+    // Index of the first recorded update whose body contains `text`, or -1.
+    int FirstUpdateWith(const std::string& text) const {
+        for (size_t i = 0; i < recorder.sent.size(); ++i) {
+            const auto& s = recorder.sent[i];
+            if (s.url.ends_with("/update") && s.body.find(text) != std::string::npos) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
     std::unique_ptr<EncoreServer::Server> backend;
     std::unique_ptr<httplib::Client> client;
     Observer::ServerObserver uploader;
+    Platform::CurlHttp curl{[](std::function<void()> work) {
+        if (Engine::Engine::HasCurrent()) {  // nothing is in flight once the engine is gone
+            Engine::Engine::Current().Post(std::move(work));
+        }
+    }};
+    RecordingHttp recorder{curl};
 };
 
 TEST_F(PlaythroughServerTest, TheProgressOfTheReadingReachesTheServer) {
@@ -253,6 +309,18 @@ TEST_F(PlaythroughServerTest, TheProgressOfTheReadingReachesTheServer) {
     EXPECT_EQ(season["music"], "Theme_Drums");
     EXPECT_EQ(season["episodes"]["episode 2"]["markers"]["took_shell"], true);
     EXPECT_EQ(season["episodes"]["episode 2"]["relationships"]["noor"], 2.0);
+
+    // The uploads went one at a time, each answered successfully, the purchase before the
+    // position where the reading stopped.
+    EXPECT_EQ(recorder.mostUpdatesInFlight, 1);
+    for (const auto& request : recorder.sent) {
+        EXPECT_EQ(request.status, 200) << request.url << " " << request.body;
+    }
+    const int purchaseUpload = FirstUpdateWith("s3e2-challenge-003");
+    const int stopUpload = FirstUpdateWith("s3e2-challenge-010");
+    ASSERT_GE(purchaseUpload, 0);
+    ASSERT_GE(stopUpload, 0);
+    EXPECT_LT(purchaseUpload, stopUpload);
 }
 
 TEST_F(PlaythroughSampleTest, ReopeningMidEpisodeResumesAtTheSavedNode) {
