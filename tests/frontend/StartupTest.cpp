@@ -1,12 +1,14 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
 // fresh start opens the current episode with a loaded document and its bundles; a second start
 // over the same data directory is the same account, with what the first run saved on quitting;
-// with the server down the connection error screen comes up, and its retry after the server is
-// back carries on. The engine runs on the manual clock; waits for the server are bounded.
+// with the server down, or a bundle missing on it, the connection error screen comes up, and its
+// retry once the server can answer carries on. The engine runs on the manual clock; waits for the
+// server are bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +36,9 @@ namespace {
 
 class StartupTest : public CoreFixture {
 protected:
-    StartupTest() { EXPECT_TRUE(StartServer(0)); }
+    StartupTest() : content(Frontend::EmbeddedServer::DefaultContentFolder()) {
+        EXPECT_TRUE(StartServer(0));
+    }
 
     ~StartupTest() override {
         engine.reset();  // the request queue and its client go before the server
@@ -49,7 +53,7 @@ protected:
         EncoreServer::ServerOptions options;
         options.port = port;
         options.databasePath = (dataDir / "server.db").string();
-        options.contentFolder = Frontend::EmbeddedServer::DefaultContentFolder();
+        options.contentFolder = content.string();
         options.logLevel = EncoreServer::LogLevel::None;
         server = std::make_unique<EncoreServer::Server>(options);
         const auto started = server->Start();
@@ -114,6 +118,7 @@ protected:
         EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     }
 
+    std::filesystem::path content;
     std::unique_ptr<EncoreServer::Server> server;
     int serverPort = 0;
     Frontend::LaunchSettings launch;
@@ -166,3 +171,32 @@ TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) 
 }
 
 }  // namespace
+
+TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesOnlyWhatIsLeft) {
+    const std::filesystem::path partial = dataDir / "content";
+    std::filesystem::copy(content, partial);
+    for (const char* file : {"episode 1_s3", "episode 1_s3.manifest"}) {
+        std::filesystem::rename(partial / file, dataDir / file);
+    }
+    content = partial;
+    ASSERT_TRUE(StartServer(0));
+    StartGame();
+    ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
+    ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+    EXPECT_LT(fullestBar, 1.0f);
+    // Downloads already under way when the episode's manifest failed still land.
+    ASSERT_TRUE(RunUntil([] { return GameCore::bundles().FindBundle("characters_s3"); }));
+
+    for (const char* file : {"episode 1_s3", "episode 1_s3.manifest"}) {
+        std::filesystem::rename(dataDir / file, partial / file);
+    }
+    server->RescanContent();
+    log.clear();
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    // The account and the bundles already there were kept, not fetched again.
+    EXPECT_FALSE(Logged("Loading user started"));
+    EXPECT_FALSE(Logged("/bundles/characters_s3"));
+    EXPECT_TRUE(Logged("/bundles/episode%201_s3"));
+}

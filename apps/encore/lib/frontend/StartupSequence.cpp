@@ -158,17 +158,28 @@ Engine::Routine StartupSequence::EnterEpisode() {
 }
 
 void StartupSequence::OnErrorScreenClosed() {
-    const bool resumesByItself = !GameCore::server().queueOfRequests.empty();
-    if (resumesByItself || _step == Step::Services || _step == Step::PendingRequests) {
-        return;
+    switch (_step) {
+        case Step::Services:
+        case Step::PendingRequests:
+            // Queue work only: the queue resends it by itself.
+            return;
+        case Step::Account:
+            // A failed request of the account stays queued and is resent; only a load stopped
+            // outside the queue (the server time) has to start again.
+            if (!GameCore::server().queueOfRequests.empty()) {
+                return;
+            }
+            break;
+        case Step::Entry:
+            _step = Step::Content;
+            [[fallthrough]];
+        case Step::Content:
+            ForgetFailedBundles();
+            break;
+        case Step::Settings:
+            break;
     }
     Log("retrying after the connection error");
-    if (_step == Step::Entry) {
-        _step = Step::Content;
-    }
-    if (_step == Step::Content) {
-        ForgetFailedBundles();
-    }
     Run(_step);
 }
 
