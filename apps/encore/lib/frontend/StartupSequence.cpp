@@ -147,7 +147,8 @@ Engine::Routine StartupSequence::EnterEpisode() {
         co_return;
     }
     Show("Opening " + _episodeBundle + "...");
-    co_await Engine::WaitForSeconds(kFullBarSeconds);
+    // One frame with the full bar, so that the download is seen to finish.
+    co_await Engine::NextFrame{};
     auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
     if (manager == nullptr) {
         Log("no PlayerManager on \"GameManager\": the episode cannot open", Dbg::Red);

@@ -29,9 +29,6 @@ class StartupSequence : public Engine::Component {
 public:
     enum class Step { Services, PendingRequests, Settings, Account, Content, Entry };
 
-    // How long the full bar stays up before the episode opens.
-    static constexpr float kFullBarSeconds = 0.25f;
-
     Engine::Text* status = nullptr;
     Engine::Image* progress = nullptr;
 
