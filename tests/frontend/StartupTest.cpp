@@ -141,6 +141,7 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     NewStorage& storage = *GameCore::playerInfo().Storage;
     const int gems = storage.diamonds.Value() + 7;
     storage.diamonds.SetValue(gems);
+    Platform::Preferences::Shared().SetInt("startupTestKey", 3);
     engine->SendApplicationQuit();
     ASSERT_TRUE(RunUntil(QueueEmpty));
 
@@ -150,6 +151,27 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
     EXPECT_EQ(GameCore::playerInfo().Storage->diamonds.Value(), gems);
+    EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), 3);
+}
+
+TEST_F(StartupTest, GoingToTheBackgroundOrLosingFocusWritesThePreferences) {
+    const struct {
+        const char* name;
+        void (*notice)(Engine::Engine&);
+    } cases[] = {
+        {"pause", [](Engine::Engine& e) { e.SendApplicationPause(true); }},
+        {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
+    };
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    int value = 0;
+    for (const auto& c : cases) {
+        Platform::Preferences::Shared().SetInt("startupTestKey", ++value);
+        c.notice(*engine);
+        // What the file holds, not what the store has in memory.
+        Platform::Preferences::ResetShared();
+        EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), value) << c.name;
+    }
 }
 
 TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) {
