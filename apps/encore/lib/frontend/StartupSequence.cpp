@@ -98,6 +98,7 @@ void StartupSequence::ConfigureServices() {
         return;
     }
     services->Configure();
+    _guestId = services->launch.guestId;
     Run(Step::PendingRequests);
 }
 
@@ -110,13 +111,12 @@ void StartupSequence::FetchSettings() {
     Show("Fetching the settings...");
     ConfigurationManager& config = GameCore::config();
     config._action.push_back(Then(Step::Account));
-    config.InitConfigManager(StartupServices::FromGameManager()->launch.guestId);
+    config.InitConfigManager(_guestId);
 }
 
 void StartupSequence::LoadAccount() {
     Show("Loading your account...");
-    GameCore::playerInfo().LoadNewUser(StartupServices::FromGameManager()->launch.guestId,
-                                       Then(Step::Content));
+    GameCore::playerInfo().LoadNewUser(_guestId, Then(Step::Content));
 }
 
 std::string StartupSequence::CurrentEpisodeBundle() {

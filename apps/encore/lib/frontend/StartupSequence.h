@@ -57,6 +57,7 @@ private:
 
     Step _step = Step::Services;
     std::uint64_t _attempt = 0;
+    std::string _guestId;
     std::string _episodeBundle;
     Engine::Signal<Engine::Scene&>::Token _unloadToken = 0;
 };
