@@ -1,8 +1,10 @@
 // The headless script commands.
 #include "frontend/ScriptRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
@@ -57,8 +59,7 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
         return "";
     }
     if (command == "expect") {
-        const std::string shown = ScreenFormatter::FormatText(screen, kScreenWidth);
-        return shown.find(argument) != std::string::npos ? "" : "expected '" + argument + "'";
+        return WaitUntilShown(argument) ? "" : "expected '" + argument + "'";
     }
     if (command == "quit") {
         _quitted = true;
@@ -66,6 +67,23 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
         return "";
     }
     return "unknown command '" + command + "'";
+}
+
+bool ScriptRunner::WaitUntilShown(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(_expectSeconds));
+    for (;;) {
+        const std::string shown = ScreenFormatter::FormatText(_capture.Capture(), kScreenWidth);
+        if (shown.find(text) != std::string::npos) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        _engine.Step(Engine::Engine::kDefaultFrameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int ScriptRunner::Run(std::istream& script, std::ostream& transcript) {

@@ -31,6 +31,9 @@ class ScriptRunner {
 public:
     static constexpr int kScreenWidth = 80;
     static constexpr double kLongestWait = 3600.0;
+    // How long `expect` keeps running frames for its text to appear, in real seconds: answers of
+    // the backend arrive in real time while the game runs on the manual clock.
+    static constexpr double kExpectSeconds = 10.0;
 
     ScriptRunner(Engine::Engine& engine, ScreenCapture& capture, std::function<void()> quit)
         : _engine(engine), _capture(capture), _quit(std::move(quit)) {}
@@ -38,15 +41,20 @@ public:
     // Runs every command of `script`, writing the transcript. Returns 0 when every command
     // succeeded, 1 at the first failure.
     int Run(std::istream& script, std::ostream& transcript);
+    void SetExpectSeconds(double seconds) { _expectSeconds = seconds; }
 
 private:
     // Empty when the command succeeded, else why it failed.
     std::string Execute(const std::string& command, const std::string& argument);
+    // Runs frames (a millisecond of real time apart) until `text` is on the screen or the expect
+    // time has passed; true when it is shown.
+    bool WaitUntilShown(const std::string& text);
 
     Engine::Engine& _engine;
     ScreenCapture& _capture;
     std::function<void()> _quit;
     bool _quitted = false;
+    double _expectSeconds = kExpectSeconds;
 };
 
 }  // namespace Frontend
