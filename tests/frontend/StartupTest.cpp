@@ -20,6 +20,7 @@
 #include "core/CoreFixture.h"
 #include "core/EpisodePlayerState.h"
 #include "core/GameCore.h"
+#include "core/MainMenuState.h"
 #include "core/PlayerManager.h"
 #include "core/SystemConstants.h"
 #include "data/PlayerInfo.h"
@@ -31,6 +32,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
+#include "story/EpisodeModel.h"
 
 namespace {
 
@@ -221,4 +223,22 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     EXPECT_FALSE(Logged("Loading user started"));
     EXPECT_FALSE(Logged("/bundles/characters_s3"));
     EXPECT_TRUE(Logged("/bundles/episode%201_s3"));
+}
+
+TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    // What an episode's end does: the next episode becomes current, then the main menu opens.
+    Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(2);
+    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+        std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
+                                                           false));
+    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); }));
+    EXPECT_NE(engine->Find("GoOn"), nullptr);
+    log.clear();
+
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_NE(GameCore::bundles().FindBundle("episode 2_s3"), nullptr);
+    EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
 }

@@ -1,5 +1,6 @@
 // The scenes of the game: the persistent "GameManager" scene first, whose application object opens
-// the loading screen, where the start-up runs and then enters the episode player.
+// the loading screen, where the start-up runs and then enters the episode player; stand-ins for
+// the screens an episode can end into that are not built yet.
 #include "frontend/GameScenes.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "frontend/LaunchSettings.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/StartupServices.h"
+#include "frontend/StartupUnbuiltScreen.h"
 #include "platform/engine/Engine.h"
 #include "story/EpisodePlayerScene.h"
 
@@ -42,6 +44,7 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     scenes.Register(static_cast<int>(Constants::System::Scene::Preloader),
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
+    StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }
 

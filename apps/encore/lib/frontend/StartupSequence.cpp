@@ -41,7 +41,9 @@ void StartupSequence::Start() {
             OnErrorScreenClosed();
         }
     });
-    Run(Step::Services);
+    // Opened again after an episode: the account is there, only the new episode is missing.
+    const bool accountLoaded = GameCore::playerInfo().Storage != nullptr;
+    Run(accountLoaded ? Step::Content : Step::Services);
 }
 
 void StartupSequence::OnDestroy() {
