@@ -67,12 +67,26 @@ protected:
     fs::path dir;
 };
 
+// The first two lines of the sample content's opening episode (season 3, episode 1).
+constexpr const char* kFirstLine = "Welcome to Solstice Cove";
+constexpr const char* kSecondLine = "Before the cameras roll";
+
 TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
-    const Ran ran = Headless("expect Encore\npress Play\nexpect next update\ntap\nquit\n");
+    const Ran ran = Headless(std::string("expect Encore\nexpect ") + kFirstLine +
+                             "\ntap\ntap\nexpect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(ran.status, 0) << ran.output;
-    EXPECT_NE(ran.output.find("> press Play\n"), std::string::npos) << ran.output;
-    EXPECT_NE(ran.output.find("[a] Play"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("[Enter] tap to go on"), std::string::npos) << ran.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
+}
+
+TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
+    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\ntap\ntap\nexpect " + kSecondLine +
+                       "\nquit\n")
+                  .status,
+              0);
+    const Ran again = Headless(std::string("expect ") + kSecondLine + "\nquit\n");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
 }
 
 TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
@@ -144,14 +158,10 @@ TEST_F(GameBinaryTest, KeysPlayTheGameInATerminal) {
     auto shows = [&](const char* text) {
         return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
     };
-    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
-    EXPECT_NE(tmux.Pane().find("[b] Quit"), std::string::npos);
-
-    tmux.Keys("a");
-    ASSERT_TRUE(tmux.WaitFor(shows("next update"))) << tmux.Pane();
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("next update") == std::string::npos; }))
-        << tmux.Pane();
+    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    tmux.Keys("Enter");  // the whole line at once
+    tmux.Keys("Enter");  // the next line
+    ASSERT_TRUE(tmux.WaitFor(shows(kSecondLine))) << tmux.Pane();
 
     tmux.Keys("q");
     EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
@@ -167,7 +177,7 @@ TEST_F(GameBinaryTest, SigtermLeavesThroughTheQuitNotice) {
     // exec: the pane's process is the game itself, not a shell around it.
     ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
                            (dir / "data").string()));
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("[a] Play") != std::string::npos; }))
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
         << tmux.Pane();
     const int pid = tmux.PanePid();
     ASSERT_GT(pid, 0);
@@ -192,14 +202,15 @@ TEST_F(GameBinaryTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     ASSERT_TRUE(tmux.WaitFor(shows("shell$")));
     tmux.Keys("'" + std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string() +
               "' Enter");
-    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
+    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
     tmux.Keys("C-z");
     ASSERT_TRUE(tmux.WaitFor(shows("Stopped"))) << tmux.Pane();
-    EXPECT_EQ(tmux.Pane().find("[a] Play"), std::string::npos);  // the shell's screen is back
+    EXPECT_EQ(tmux.Pane().find(kFirstLine), std::string::npos);  // the shell's screen is back
     tmux.Keys("fg Enter");
-    ASSERT_TRUE(tmux.WaitFor(shows("[a] Play"))) << tmux.Pane();
-    tmux.Keys("a");
-    EXPECT_TRUE(tmux.WaitFor(shows("next update"))) << tmux.Pane();
+    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    tmux.Keys("Enter");
+    tmux.Keys("Enter");
+    EXPECT_TRUE(tmux.WaitFor(shows(kSecondLine))) << tmux.Pane();
     tmux.Keys("q");
     // The shell's screen is back once the game's status line is gone.
     EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("q: quit") == std::string::npos; }));

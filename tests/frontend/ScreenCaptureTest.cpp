@@ -53,7 +53,7 @@ void BuildStoryScreen(Engine::Scene&) {
         sprite;
     ButtonAt("Answer 2", root, -250.0f, "Leave (5 gems)");
     ButtonAt("Answer 1", root, -100.0f, "Stay");
-    GameObject& tapArea = Placed("TapArea", &root, 250.0f, {900.0f, 300.0f});
+    GameObject& tapArea = Placed("DialogueArea", &root, 250.0f, {900.0f, 300.0f});
     tapArea.AddComponent<Engine::Button>();
     TextOn(Placed("Speaker", &tapArea, 50.0f, {900.0f, 100.0f}), "Mia");
     TextOn(Placed("Line", &tapArea, -50.0f, {900.0f, 100.0f}), "Hello there.")
@@ -132,7 +132,7 @@ TEST_F(ScreenCaptureTest, AWindowIsDrawnAfterARuleAndTakesTheKeysOfWhatItCovers)
 
 TEST_F(ScreenCaptureTest, KeysPressExactlyTheButtonShowingThem) {
     std::vector<std::string> clicked;
-    for (const char* name : {"Menu", "Answer 1", "Answer 2", "TapArea"}) {
+    for (const char* name : {"Menu", "Answer 1", "Answer 2", "DialogueArea"}) {
         engine.Find(name)->GetComponent<Engine::Button>()->onClick.Add(
             [&clicked, name] { clicked.push_back(name); });
     }
@@ -143,7 +143,7 @@ TEST_F(ScreenCaptureTest, KeysPressExactlyTheButtonShowingThem) {
     EXPECT_FALSE(capture.Press(screen, 'b'));  // no button has it
     EXPECT_FALSE(capture.PressNamed(screen, "Locked"));
     EXPECT_TRUE(capture.Press(screen, ' '));
-    EXPECT_EQ(clicked, (std::vector<std::string>{"Answer 2", "Menu", "Answer 1", "TapArea"}));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Answer 2", "Menu", "Answer 1", "DialogueArea"}));
 }
 
 TEST_F(ScreenCaptureTest, ALetterStaysWithItsButtonWhileOthersComeAndGo) {

@@ -28,8 +28,8 @@ std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
     options.contentFolder = contentFolder;
     // Its log goes to stderr, which is the player's terminal: quiet unless asked.
     options.logLevel = logErrors ? EncoreServer::LogLevel::Error : EncoreServer::LogLevel::None;
-    // One player: a handful of workers is plenty.
-    options.workerThreads = 8;
+    // The default pool: every kept-alive connection holds a worker, and an episode download opens
+    // about ten at once.
     _server = std::make_unique<EncoreServer::Server>(options);
     const EncoreServer::Server::Started started = _server->Start();
     if (!started.Ok()) {

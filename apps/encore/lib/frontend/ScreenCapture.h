@@ -9,7 +9,8 @@
 //   - an Image shows its sprite name, or its colour when it has none; a filled one is a bar;
 //   - a Selectable (Button, Toggle, ...) is one item labelled by the texts below it, with a key
 //     when a press would reach it (interactable, and not covered by anything above it);
-//   - the object named "TapArea" is the dialogue area: Enter or space taps it, unless something
+//   - the object named "DialogueArea" is the dialogue area: Enter or space taps it, unless
+//   something
 //     on a higher canvas covers it. Its children are shown as usual (the line sits inside it).
 #pragma once
 
@@ -24,7 +25,7 @@ namespace Frontend {
 
 class ScreenCapture {
 public:
-    static constexpr const char* kTapAreaName = "TapArea";
+    static constexpr const char* kTapAreaName = "DialogueArea";
 
     explicit ScreenCapture(Engine::Engine& engine) : _engine(engine) {}
 

@@ -56,7 +56,7 @@ void TitleScreen::Build(Engine::Scene& scene) {
     notice.AddComponent<Engine::Canvas>().sortingOrder = 10;
     notice.transform.localPosition = root.transform.localPosition;
     notice.AddComponent<Engine::RectTransform>().size = screen;
-    Engine::GameObject& tapArea = Placed("TapArea", notice, 0.0f, screen);
+    Engine::GameObject& tapArea = Placed("DialogueArea", notice, 0.0f, screen);
     tapArea.AddComponent<Engine::Image>().color = Engine::Color{0.0f, 0.0f, 0.0f, 0.0f};
     tapArea.AddComponent<Engine::Button>();
     Label("Message", tapArea, 100.0f, "The story screens arrive with the next update.");
@@ -70,8 +70,9 @@ void TitleScreen::Start() {
         [this] { notice->SetActive(true); });
     root.FindChild("Quit")->GetComponent<Engine::Button>()->onClick.Add(
         [] { QuitRequest::Request(); });
-    notice->FindChild("TapArea")->GetComponent<Engine::Button>()->onClick.Add(
-        [this] { notice->SetActive(false); });
+    notice->FindChild("DialogueArea")->GetComponent<Engine::Button>()->onClick.Add([this] {
+        notice->SetActive(false);
+    });
 }
 
 }  // namespace Frontend

@@ -1,6 +1,6 @@
 // The title screen: the game's name, a Play button and a Quit button. Play opens a notice in
 // front of the title until the story screens are registered by RegisterGameScenes; the notice's
-// dialogue area ("TapArea") closes it. Quit asks the frame loop to leave.
+// dialogue area ("DialogueArea") closes it. Quit asks the frame loop to leave.
 #pragma once
 
 #include "platform/engine/Component.h"
