@@ -79,6 +79,17 @@ TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
 }
 
+TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
+    std::ifstream file(std::string(ENCORE_TEST_FIXTURES) + "/frontend/opening_episode.txt");
+    ASSERT_TRUE(file) << "missing script fixture";
+    std::stringstream script;
+    script << file.rdbuf();
+    const Ran ran = Headless(script.str());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ran.output.find("> answer 1\n"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
+}
+
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
     ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\ntap\ntap\nexpect " + kSecondLine +
                        "\nquit\n")
