@@ -25,18 +25,18 @@ struct LoadedBuild {
 // Nodes play can reach from the start node. Play follows only the first connection of a port.
 std::unordered_set<const BaseNode*> Reachable(const DialogueGraph& graph) {
     std::unordered_set<const BaseNode*> seen;
-    std::vector<const BaseNode*> todo;
+    std::vector<const BaseNode*> toVisit;
     if (const BaseNode* start = graph.StartNode()) {
-        todo.push_back(start);
+        toVisit.push_back(start);
         seen.insert(start);
     }
-    while (!todo.empty()) {
-        const BaseNode* node = todo.back();
-        todo.pop_back();
+    while (!toVisit.empty()) {
+        const BaseNode* node = toVisit.back();
+        toVisit.pop_back();
         for (const Port* port : node->Outputs()) {
             const BaseNode* next = port->FirstConnectedNode();
             if (next != nullptr && seen.insert(next).second) {
-                todo.push_back(next);
+                toVisit.push_back(next);
             }
         }
     }
