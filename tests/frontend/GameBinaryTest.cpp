@@ -95,6 +95,8 @@ TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
                        "\nquit\n")
                   .status,
               0);
+    // The position went up before the backend stopped: nothing was left for the next start.
+    EXPECT_FALSE(fs::exists(dir / "data" / "requests.dat"));
     const Ran again = Headless(std::string("expect ") + kSecondLine + "\nquit\n");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
@@ -132,6 +134,10 @@ public:
                    .status == 0;
     }
     void Keys(const std::string& keys) { RunCommand(Prefix() + "send-keys -t game " + keys); }
+    void Resize(int width, int height) {
+        RunCommand(Prefix() + "resize-window -t game -x " + std::to_string(width) + " -y " +
+                   std::to_string(height));
+    }
     std::string Pane() {
         return RunCommand(Prefix() + "capture-pane -p -t game 2>/dev/null").output;
     }
@@ -158,11 +164,19 @@ private:
     std::string _socket;
 };
 
-TEST_F(GameBinaryTest, KeysPlayTheGameInATerminal) {
-    if (!Tmux::Available()) {
-        GTEST_SKIP()
-            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+// The real binary in a terminal: a tmux pane.
+class GameInTmuxTest : public GameBinaryTest {
+protected:
+    void SetUp() override {
+        GameBinaryTest::SetUp();
+        if (!Tmux::Available()) {
+            GTEST_SKIP()
+                << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+        }
     }
+};
+
+TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
     Tmux tmux("encore-test-" + std::to_string(getpid()));
     ASSERT_TRUE(
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
@@ -179,11 +193,41 @@ TEST_F(GameBinaryTest, KeysPlayTheGameInATerminal) {
     EXPECT_NE(GuestsLogged().find("Encore: quitting"), std::string::npos);
 }
 
-TEST_F(GameBinaryTest, SigtermLeavesThroughTheQuitNotice) {
-    if (!Tmux::Available()) {
-        GTEST_SKIP()
-            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
+// The pane's rows, without the empty ones.
+std::vector<std::string> Rows(const std::string& pane) {
+    std::vector<std::string> rows;
+    std::istringstream in(pane);
+    for (std::string row; std::getline(in, row);) {
+        if (!row.empty()) {
+            rows.push_back(row);
+        }
     }
+    return rows;
+}
+
+TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
+    Tmux tmux("encore-size-" + std::to_string(getpid()));
+    ASSERT_TRUE(
+        tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
+    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
+        << tmux.Pane();
+    constexpr size_t kWidth = 44;
+    tmux.Resize(static_cast<int>(kWidth), 16);
+    // The line is wrapped to the new width, and the status line still sits alone on the last
+    // row: cut to the width, it does not wrap and push the picture up.
+    const auto fits = [&] {
+        const std::vector<std::string> rows = Rows(tmux.Pane());
+        return !rows.empty() && rows.back().rfind(" Enter/space: go on", 0) == 0 &&
+               rows.back().size() == kWidth &&
+               tmux.Pane().find("Welcome to Solstice Cove! Twelve strangers,\n") !=
+                   std::string::npos;
+    };
+    EXPECT_TRUE(tmux.WaitFor(fits)) << tmux.Pane();
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
+}
+
+TEST_F(GameInTmuxTest, SigtermLeavesThroughTheQuitNotice) {
     Tmux tmux("encore-term-" + std::to_string(getpid()));
     // exec: the pane's process is the game itself, not a shell around it.
     ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
@@ -200,11 +244,7 @@ TEST_F(GameBinaryTest, SigtermLeavesThroughTheQuitNotice) {
 // Ctrl-Z hands the terminal back to the shell that started the game, as any program does, and
 // `fg` brings it back drawn and playable. Only a shell with job control stops and continues
 // programs, so the game runs in an interactive one here.
-TEST_F(GameBinaryTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
-    if (!Tmux::Available()) {
-        GTEST_SKIP()
-            << "tmux is not installed: the terminal test needs it (./run setup installs it)";
-    }
+TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     Tmux tmux("encore-tstp-" + std::to_string(getpid()));
     ASSERT_TRUE(tmux.Start("PS1=shell$ exec bash --norc --noprofile -i"));
     auto shows = [&](const char* text) {

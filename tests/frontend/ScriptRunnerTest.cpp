@@ -1,24 +1,44 @@
-// Headless scripts over the title screen: commands act on what is shown, the transcript shows the
-// screen after each, and the first failure ends the run with a non-zero status.
+// Headless scripts over a small title screen: commands act on what is shown, the transcript shows
+// the screen after each, and the first failure ends the run with a non-zero status.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
+#include "frontend/ScreenLayout.h"
 #include "frontend/ScriptRunner.h"
-#include "frontend/TitleScreen.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/Button.h"
 
 namespace {
+
+using Frontend::ScreenLayout;
+
+// "Encore", a Play and a Quit button; Play opens a notice on a higher canvas whose dialogue area
+// closes it again, Quit asks the game to leave.
+void BuildTitle(Engine::Scene&) {
+    Engine::GameObject& root = ScreenLayout::FullScreenCanvas("Canvas");
+    ScreenLayout::Label("Title", root, 600.0f, "Encore");
+    Engine::Button& play = ScreenLayout::LabelledButton("Play", root, 0.0f, "Play");
+    ScreenLayout::LabelledButton("Quit", root, -200.0f, "Quit").onClick.Add([] {
+        Frontend::QuitRequest::Request();
+    });
+    Engine::GameObject& notice = ScreenLayout::FullScreenCanvas("Notice", 10);
+    Engine::Button& area = ScreenLayout::LabelledButton(Frontend::ScreenCapture::kTapAreaName,
+                                                        notice, 0.0f, "The story begins soon.");
+    notice.SetActive(false);
+    play.onClick.Add([&notice] { notice.SetActive(true); });
+    area.onClick.Add([&notice] { notice.SetActive(false); });
+}
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Frontend::QuitRequest::Clear();
-        engine.scenes().Register(0, Frontend::TitleScreen::kSceneName,
-                                 Frontend::TitleScreen::Build);
-        engine.scenes().LoadScene(Frontend::TitleScreen::kSceneName);
+        engine.scenes().Register(0, "Title", BuildTitle);
+        engine.scenes().LoadScene("Title");
         engine.Step(Engine::Engine::kDefaultFrameTime);
     }
     void TearDown() override { Frontend::QuitRequest::Clear(); }
@@ -41,7 +61,7 @@ TEST_F(ScriptRunnerTest, CommandsOperateTheScreenAndTheTranscriptShowsEachResult
         Run("# open the notice and close it again\n"
             "expect Encore\n"
             "press Play\n"
-            "expect next update\n"
+            "expect begins soon\n"
             "wait 0.5\n"
             "tap\n"
             "\n"
@@ -55,7 +75,7 @@ TEST_F(ScriptRunnerTest, CommandsOperateTheScreenAndTheTranscriptShowsEachResult
     ASSERT_NE(afterPlay, std::string::npos) << text;
     ASSERT_NE(afterTap, std::string::npos) << text;
     EXPECT_NE(text.find("[Enter] tap to go on", afterPlay), std::string::npos);
-    EXPECT_EQ(text.find("next update", afterTap), std::string::npos) << text;
+    EXPECT_EQ(text.find("begins soon", afterTap), std::string::npos) << text;
 }
 
 TEST_F(ScriptRunnerTest, TheFirstFailingCommandEndsTheRunWithStatusOne) {

@@ -1,5 +1,9 @@
-// The reference backend started inside the game when no server is given: on 127.0.0.1, on a free
-// port, with its database in the data directory and the packed sample content.
+// The reference backend started inside the game when no server is given: on 127.0.0.1, with its
+// database in the data directory and the packed sample content.
+//
+// It listens on the port it had last time (kept in the data directory) when that is free, and
+// else on a free one, which is then kept. The bundle cache keys bundles by their address, port
+// included, so a new port at every start would download every bundle again.
 #pragma once
 
 #include <filesystem>
@@ -8,13 +12,15 @@
 
 namespace EncoreServer {
 class Server;
-}
+struct ServerOptions;
+}  // namespace EncoreServer
 
 namespace Frontend {
 
 class EmbeddedServer {
 public:
     static constexpr const char* kDatabaseName = "server.db";
+    static constexpr const char* kPortFileName = "server.port";
 
     EmbeddedServer();
     ~EmbeddedServer();
@@ -33,6 +39,9 @@ public:
     std::string BaseUrl() const;
 
 private:
+    // Starts on `port` (0: a free one); empty when listening, else why not.
+    std::string StartOn(EncoreServer::ServerOptions options, int port);
+
     std::unique_ptr<EncoreServer::Server> _server;
 };
 

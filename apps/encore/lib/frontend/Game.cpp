@@ -4,7 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <istream>
+#include <thread>
 
+#include "backend/NewInternetManager.h"
 #include "core/Dbg.h"
 #include "frontend/EmbeddedServer.h"
 #include "frontend/GameScenes.h"
@@ -24,6 +26,12 @@ namespace {
 
 constexpr const char* kStatusLine =
     " Enter/space: go on   digits: answers   letters: buttons   q: quit";
+
+// Whether requests to the backend are still waiting for their answers.
+bool RequestsPending() {
+    const NewInternetManager* server = NewInternetManager::Peek();
+    return server != nullptr && !server->queueOfRequests.empty();
+}
 
 std::string WithoutTrailingSlash(std::string url) {
     while (!url.empty() && url.back() == '/') {
@@ -89,20 +97,31 @@ bool Game::HandleKey(char key) {
     return true;
 }
 
-void Game::Leave(bool realTime) {
+void Game::Leave(Clock clock) {
     if (_left) {
         return;
     }
     _left = true;
     Dbg::Log("Encore: quitting");
     _engine->SendApplicationQuit();
-    if (!realTime) {
-        _engine->RunFor(kQuitDrainSeconds);
-        return;
-    }
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(kQuitDrainSeconds);
-    _engine->RunRealTime([&] { return std::chrono::steady_clock::now() < until; });
+    // At least one frame, for the work the quit notice posted.
+    bool first = true;
+    const auto keepRunning = [&] {
+        const bool more = first || (RequestsPending() && std::chrono::steady_clock::now() < until);
+        first = false;
+        return more;
+    };
+    if (clock == Clock::Real) {
+        _engine->RunRealTime(keepRunning);
+        return;
+    }
+    // The manual clock: frames a millisecond of real time apart, since answers arrive in real time.
+    while (keepRunning()) {
+        _engine->Step(Engine::Engine::kDefaultFrameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void Game::Suspend(Terminal& terminal) {
@@ -145,12 +164,12 @@ int Game::RunInTerminal() {
         });
         resumed = resumed && !QuitRequest::Requested();
     }
-    Leave(true);
+    Leave(Clock::Real);
     return 0;
 }
 
 int Game::RunScript(std::istream& script, std::ostream& transcript) {
-    ScriptRunner runner(*_engine, *_capture, [this] { Leave(false); });
+    ScriptRunner runner(*_engine, *_capture, [this] { Leave(Clock::Manual); });
     return runner.Run(script, transcript);
 }
 

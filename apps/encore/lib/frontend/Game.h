@@ -9,8 +9,9 @@
 // Ctrl-Z sends the pause notice before the process stops and the resume notice after; the
 // terminal's focus reports become focus notices. Leaving (q, Ctrl-C, SIGTERM, the Quit button)
 // sends the application quit notice, so the game's quit hook can upload the document and save the
-// pending requests, then keeps running frames for a short while so that posted work and the upload
-// finish before the backend stops.
+// pending requests, then keeps running frames until the backend has answered every queued request
+// (at most kQuitDrainSeconds), so that the backend is not stopped under the upload. Requests still
+// unanswered then are in the request file, and the next start sends them first.
 #pragma once
 
 #include <iosfwd>
@@ -33,8 +34,10 @@ class Terminal;
 
 class Game {
 public:
-    // How long frames keep running after the quit notice.
-    static constexpr double kQuitDrainSeconds = 0.5;
+    // The longest frames keep running after the quit notice for the requests to be answered.
+    static constexpr double kQuitDrainSeconds = 2.0;
+
+    enum class Clock { Manual, Real };
 
     explicit Game(Options options);
     ~Game();
@@ -56,11 +59,13 @@ public:
     // Handles one key of the terminal; returns false when it asks to leave.
     bool HandleKey(char key);
 
+    // Sends the quit notice once and runs frames on `clock` until the queued requests are
+    // answered or kQuitDrainSeconds have passed. The run and script modes call it themselves.
+    void Leave(Clock clock);
+
 private:
     // Ctrl-Z: the pause notice, the process stopped until the shell continues it, the resume.
     void Suspend(Terminal& terminal);
-    // Sends the quit notice and runs frames for kQuitDrainSeconds (manual or real time).
-    void Leave(bool realTime);
 
     Options _options;
     LaunchSettings _launch;

@@ -6,12 +6,9 @@
 #include "core/Dbg.h"
 #include "core/PlayerManager.h"
 #include "core/SystemConstants.h"
+#include "frontend/ScreenLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
-#include "platform/engine/widgets/Canvas.h"
-#include "platform/engine/widgets/Image.h"
-#include "platform/engine/widgets/RectTransform.h"
-#include "platform/engine/widgets/Text.h"
 
 namespace Frontend {
 
@@ -30,33 +27,11 @@ constexpr Missing kMissing[] = {
     {Scene::DressingUp, "DressingUp"},
 };
 
-Engine::GameObject& Placed(const char* name, Engine::GameObject& parent, float y,
-                           Engine::Vector2 size) {
-    Engine::GameObject& object = Engine::Engine::Current().CreateObject(name, &parent);
-    object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
-    object.AddComponent<Engine::RectTransform>().size = size;
-    return object;
-}
-
-void Label(const char* name, Engine::GameObject& parent, float y, const std::string& text) {
-    auto& label = Placed(name, parent, y, {900.0f, 120.0f}).AddComponent<Engine::Text>();
-    label.SetText(text);
-    label.raycastTarget = false;
-}
-
 void Build(const char* screenName) {
-    Engine::Engine& engine = Engine::Engine::Current();
-    const Engine::Vector2 screen = engine.screenSize;
-    Engine::GameObject& root = engine.CreateObject("Canvas");
-    root.AddComponent<Engine::Canvas>();
-    root.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
-    root.AddComponent<Engine::RectTransform>().size = screen;
-    Label("Title", root, 600.0f, screenName);
-    Label("Message", root, 300.0f, StartupUnbuiltScreen::kMessage);
-    Engine::GameObject& button = Placed("GoOn", root, 0.0f, {600.0f, 140.0f});
-    button.AddComponent<Engine::Image>().color = Engine::Color{0.2f, 0.2f, 0.3f, 1.0f};
-    Label("Text", button, 0.0f, "Go on");
-    button.AddComponent<Engine::Button>();
+    Engine::GameObject& root = ScreenLayout::FullScreenCanvas("Canvas");
+    ScreenLayout::Label("Title", root, 600.0f, screenName);
+    ScreenLayout::Label("Message", root, 300.0f, StartupUnbuiltScreen::kMessage);
+    ScreenLayout::LabelledButton("GoOn", root, 0.0f, "Go on");
     root.AddComponent<StartupUnbuiltScreen>();
 }
 

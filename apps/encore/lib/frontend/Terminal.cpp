@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -13,9 +14,17 @@ namespace Frontend {
 
 struct Terminal::Saved {
     termios attributes{};
+    struct sigaction resizeAction {};
 };
 
 namespace {
+
+std::atomic<bool> gResized{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnResizeSignal(int) {
+    gResized.store(true);
+}
 
 void WriteAll(const std::string& text) {
     size_t done = 0;
@@ -65,6 +74,11 @@ Terminal::~Terminal() {
 }
 
 void Terminal::EnterGameMode() {
+    struct sigaction resize {};
+    resize.sa_handler = OnResizeSignal;
+    sigemptyset(&resize.sa_mask);
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, &_saved->resizeAction);
     if (_rawSet) {
         termios raw = _saved->attributes;
         // Ctrl-C and Ctrl-Z arrive as keys (ISIG off), so they go through the game's own paths.
@@ -74,8 +88,17 @@ void Terminal::EnterGameMode() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    WriteAll("\x1b[?1049h\x1b[?25l\x1b[?1004h\x1b[2J");
+    WriteAll("\x1b[?1049h\x1b[?25l\x1b[?1004h");
+    Resized();
+}
+
+void Terminal::Resized() {
+    gResized.store(false);
+    const winsize size = SizeOf();
+    _width = size.ws_col;
+    _height = size.ws_row;
     _lastFrame.clear();
+    _clearNext = true;
 }
 
 void Terminal::LeaveGameMode() {
@@ -83,6 +106,7 @@ void Terminal::LeaveGameMode() {
     if (_rawSet) {
         tcsetattr(STDIN_FILENO, TCSANOW, &_saved->attributes);
     }
+    sigaction(SIGWINCH, &_saved->resizeAction, nullptr);
 }
 
 void Terminal::Suspend() {
@@ -94,14 +118,10 @@ void Terminal::Suspend() {
     EnterGameMode();
 }
 
-int Terminal::Width() const {
-    return SizeOf().ws_col;
-}
-int Terminal::Height() const {
-    return SizeOf().ws_row;
-}
-
 Terminal::Input Terminal::Read() {
+    if (gResized.load()) {
+        Resized();
+    }
     std::string bytes;
     char buffer[64];
     for (;;) {
@@ -137,20 +157,21 @@ Terminal::Input Terminal::Read() {
 }
 
 void Terminal::Draw(const std::vector<std::string>& lines, const std::string& status) {
-    const int height = Height();
-    std::string frame = "\x1b[H";
-    const int rows = std::max(0, height - 1);
+    std::string frame = _clearNext ? "\x1b[2J\x1b[H" : "\x1b[H";
+    const int rows = std::max(0, _height - 1);
     for (int row = 0; row < rows; ++row) {
         if (row < static_cast<int>(lines.size())) {
             frame += lines[row];
         }
         frame += "\x1b[K\r\n";
     }
-    frame += "\x1b[7m" + status + "\x1b[0m\x1b[K";
+    // A status wider than the last row would wrap and scroll the whole picture up.
+    frame += "\x1b[7m" + status.substr(0, static_cast<size_t>(_width)) + "\x1b[0m\x1b[K";
     if (frame == _lastFrame) {
         return;
     }
     _lastFrame = frame;
+    _clearNext = false;
     WriteAll(frame);
 }
 

@@ -32,6 +32,15 @@ void WidenBacklog(httplib::Server& http) {
     ::listen(Access::Socket(http), SOMAXCONN);
 }
 
+// The library's default sets SO_REUSEPORT, with which a second server (or any program of the same
+// user) can bind the same port and the kernel splits the connections between them: requests for
+// one document would reach two databases. SO_REUSEADDR alone still allows a restart while old
+// connections linger in TIME_WAIT.
+void SetListenSocketOptions(socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 void Send(httplib::Response& res, Answer answer) {
     res.status = answer.status;
     res.body = std::move(answer.body);  // a whole document is large; no copy
@@ -108,6 +117,7 @@ Server::Started Server::Start() {
     _http = std::make_unique<httplib::Server>();
     const int workers = std::max(1, _options.workerThreads);
     _http->new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
+    _http->set_socket_options(SetListenSocketOptions);
     _http->set_tcp_nodelay(true);
     _http->set_keep_alive_max_count(1000000);
     _http->set_keep_alive_timeout(_options.keepAliveSeconds);
