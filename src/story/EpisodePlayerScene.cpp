@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "story/EffectsManager.h"
 #include "story/EpisodeAnimatorHooks.h"
@@ -57,6 +58,19 @@ Engine::Button& MakeButton(const char* name, GameObject* parent) {
     return object.AddComponent<Engine::Button>();
 }
 
+// Clips that fade their object's group in or out: the frame is seen only between them.
+Engine::AnimationClip Showing(const char* name, float length) {
+    return {name, length, false, Engine::AnimationClip::Fade{0.0f, 1.0f}};
+}
+Engine::AnimationClip Hiding(const char* name, float length) {
+    return {name, length, false, Engine::AnimationClip::Fade{1.0f, 0.0f}};
+}
+
+// A group of alpha 0 over `object`: hidden until an animation shows it.
+void StartHidden(GameObject& object) {
+    object.AddComponent<Engine::CanvasGroup>().alpha = 0.0f;
+}
+
 Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
     return {name, [paid](GameObject& root) {
                 root.AddComponent<Engine::Image>();
@@ -84,6 +98,7 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
     view.CharBodyImage = &MakeImage("CharBodyImage", &figures);
     view.CharFaceImage = &MakeImage("CharFaceImage", &figures);
     view.CharAddonImage = &MakeImage("CharAddonImage", &figures);
+    view.CharAddonImage->gameObject().SetActive(false);  // shown by a line with an add-on
 
     GameObject& heroine = Make("Player", &figures);
     auto& playerView = heroine.AddComponent<Customisation::RestorePlayerView>();
@@ -99,6 +114,7 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
     view.PlayerDressImage = playerView.PlayerDressImage;
     view.PlayerFaceImage = playerView.PlayerFaceImage;
     view.PlayerAddonImage = &MakeImage("PlayerAddonImage", &heroine);
+    view.PlayerAddonImage->gameObject().SetActive(false);
 
     auto& tapArea = Make("DialogueArea", &root).AddComponent<DialogueTapArea>();
     tapArea.view = &view;
@@ -135,9 +151,10 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
 
 void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     GameObject& item = Make("ItemFrame", &root);
+    StartHidden(item);
     auto& itemAnimation = item.AddComponent<Engine::Animation>();
-    itemAnimation.AddClip({"ShowItemFrame", 0.5f});
-    itemAnimation.AddClip({"HideItemFrame", 0.5f});
+    itemAnimation.AddClip(Showing("ShowItemFrame", 0.5f));
+    itemAnimation.AddClip(Hiding("HideItemFrame", 0.5f));
     view.ItemFrame = &itemAnimation;
     view.ItemImage = &MakeImage("ItemImage", &item);
     view.ItemName = &MakeText("ItemName", &item);
@@ -151,17 +168,23 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     shadeTween.ResetToBeginning();
     view.IllustrationBackground = &shadeTween;
     Engine::Image& picture = MakeImage("IllustrationImage", &panel);
+    StartHidden(picture.gameObject());
     auto& pictureAnimation = picture.gameObject().AddComponent<Engine::Animation>();
-    pictureAnimation.AddClip({"IllustrationFadeIn", 0.5f});
+    pictureAnimation.AddClip(Showing("IllustrationFadeIn", 0.5f));
     pictureAnimation.AddClip({"IllustrationZoomOut", 1.0f});
-    pictureAnimation.AddClip({"IllustrationFadeOut", 0.5f});
+    pictureAnimation.AddClip(Hiding("IllustrationFadeOut", 0.5f));
     view.IllustrationImage = &picture;
     view.IllustrationAnimation = &pictureAnimation;
     GameObject& alert = Make("AlertBox", &panel);
     MakeText("Text", &alert).SetText("New illustration unlocked!");
+    auto& alertGroup = alert.AddComponent<Engine::CanvasGroup>();
     auto& alertTween = alert.AddComponent<Engine::Tween>();
     alertTween.duration = 0.3f;
-    alertTween.SetPosition({0.0f, 1200.0f, 0.0f}, {0.0f, 800.0f, 0.0f});
+    // Slides down from above the screen, where it is parked out of sight.
+    alertTween.SetFloat(0.0f, 1.0f, [&alert, &alertGroup](float t) {
+        alert.transform.localPosition = Engine::Vector3{0.0f, 1200.0f - 400.0f * t, 0.0f};
+        alertGroup.alpha = t > 0.0f ? 1.0f : 0.0f;
+    });
     alertTween.ResetToBeginning();
     view.AlertBox = &alertTween;
 }

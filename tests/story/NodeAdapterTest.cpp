@@ -1,6 +1,7 @@
 // The pass-through and leaving nodes of the episode player: branches, comparisons, connectors,
 // items at the resume point, plain transitions and the episode finish.
 #include "data/EpisodeData.h"
+#include "platform/engine/widgets/CanvasGroup.h"
 #include "story/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -8,6 +9,12 @@ namespace {
 
 class NodeAdapterTest : public EpisodePlayerWorld {
 protected:
+    // Whether a front end would draw `object`: its groups' alpha.
+    static bool Seen(const Engine::Component* widget) {
+        return widget != nullptr &&
+               Engine::CanvasGroup::EffectiveAlpha(widget->gameObject()) > 0.0f;
+    }
+
     void StoreRelationships(float kai, float leo) {
         EpisodeData entry;
         entry.relationships.Set("kai", DataValue<float>(kai));
@@ -106,16 +113,20 @@ TEST_F(NodeAdapterTest, AnItemShownMidStoryWaitsForATapThenMovesOnAfterItsFrameC
          R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
              "connections": {"output": ["b"]}},)" +
          KaiLine("b", "After."));
+    EXPECT_FALSE(Seen(view->ItemFrame.Get()));
     ReadAndTap();
     ASSERT_EQ(NodeId(), "item");
     EXPECT_TRUE(model().IsItemFrameActive);
     EXPECT_EQ(view->ItemName->text(), "Shell");
+    engine->RunFor(0.5);
+    EXPECT_TRUE(Seen(view->ItemFrame.Get()));
     Tap();
     engine->RunFor(0.65);
     EXPECT_EQ(NodeId(), "item");
     engine->RunFor(0.1);  // crosses 0.7 s
     EXPECT_EQ(NodeId(), "b");
     EXPECT_FALSE(model().IsItemFrameActive);
+    EXPECT_FALSE(Seen(view->ItemFrame.Get()));
 }
 
 TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequence) {
@@ -131,12 +142,29 @@ TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequenc
     Tap();                // the sequence is still running: nothing happens
     engine->RunFor(3.9);  // fade 0.3 s, fade-in clip, 3 s (minus the second ReadAndTap waited)
     EXPECT_TRUE(model().IsIlluStrationShowed);
+    EXPECT_TRUE(Seen(view->IllustrationImage.Get()));
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));  // nothing new to announce
     EXPECT_EQ(NodeId(), "il");
     Tap();
     EXPECT_FALSE(model().IsIlluStrationShowed);
     engine->RunFor(0.9);  // fade-out clip 0.5 s, background 0.3 s
     EXPECT_EQ(NodeId(), "b");
     EXPECT_TRUE(view->HeaderTapZone->activeSelf());
+    EXPECT_FALSE(Seen(view->IllustrationImage.Get()));
+}
+
+TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
+    Open(KaiLine("a", "Look.", "il") + "," +
+         R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
+             "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "il");
+    engine->RunFor(1.0);  // background and fade-in over: the alert slides in
+    EXPECT_TRUE(Seen(view->AlertBox.Get()));
+    engine->RunFor(3.0);  // 3 s later it slides out again
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));
 }
 
 TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnce) {

@@ -1,6 +1,10 @@
 #include "platform/engine/widgets/Animation.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/CanvasGroup.h"
 
 namespace Engine {
 
@@ -33,7 +37,20 @@ bool Animation::Play(std::string_view name) {
     }
     _playing = index;
     _time = 0.0f;
+    ApplyFade(_clips[index], 0.0f);
     return true;
+}
+
+void Animation::ApplyFade(const AnimationClip& clip, float progress) {
+    if (!clip.fade) {
+        return;
+    }
+    auto* group = gameObject().GetComponent<CanvasGroup>();
+    if (group == nullptr) {
+        return;
+    }
+    const float t = std::clamp(progress, 0.0f, 1.0f);
+    group->alpha = clip.fade->from + (clip.fade->to - clip.fade->from) * t;
 }
 
 void Animation::Stop() {
@@ -52,12 +69,15 @@ void Animation::Update(float deltaSeconds) {
     const AnimationClip& clip = _clips[_playing];
     _time += deltaSeconds;
     if (_time < clip.length) {
+        ApplyFade(clip, _time / clip.length);
         return;
     }
     if (clip.loop && clip.length > 0.0f) {
         _time = std::fmod(_time, clip.length);
+        ApplyFade(clip, _time / clip.length);
         return;
     }
+    ApplyFade(clip, 1.0f);
     const std::string finished = clip.name;
     Stop();
     clipFinished(finished);

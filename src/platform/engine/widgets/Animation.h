@@ -35,6 +35,8 @@ protected:
 
 private:
     int IndexOf(std::string_view name) const;
+    // Puts the fade of the playing clip, if it has one, at `progress` (0..1).
+    void ApplyFade(const AnimationClip& clip, float progress);
 
     std::vector<AnimationClip> _clips;
     int _playing = -1;

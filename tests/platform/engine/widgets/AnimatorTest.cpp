@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/CanvasGroup.h"
 
 namespace {
 
@@ -212,6 +213,30 @@ TEST(AnimationTest, PlaysANamedClipForItsLengthThenStops) {
     engine.RunFor(0.04);
     EXPECT_FALSE(animation.isPlaying());
     EXPECT_EQ(finished, (Log{"IllustrationFadeIn"}));
+}
+
+TEST(AnimationTest, AFadingClipMovesTheGroupAlphaAndLeavesItAtItsEnd) {
+    Engine::Engine engine;
+    Engine::GameObject& frame = engine.CreateObject("ItemFrame");
+    auto& group = frame.AddComponent<Engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    auto& animation = frame.AddComponent<Engine::Animation>();
+    animation.AddClip({"ShowItemFrame", 0.5f, false, Engine::AnimationClip::Fade{0.0f, 1.0f}});
+    animation.AddClip({"HideItemFrame", 0.5f, false, Engine::AnimationClip::Fade{1.0f, 0.0f}});
+    animation.AddClip({"Wobble", 0.5f});
+
+    ASSERT_TRUE(animation.Play("ShowItemFrame"));
+    engine.RunFor(0.25);
+    EXPECT_NEAR(group.alpha, 0.5f, 0.05f);
+    engine.RunFor(0.5);
+    EXPECT_EQ(group.alpha, 1.0f);
+    animation.Play("Wobble");  // no fade: the frame stays shown
+    engine.RunFor(0.6);
+    EXPECT_EQ(group.alpha, 1.0f);
+    animation.Play("HideItemFrame");
+    EXPECT_EQ(group.alpha, 1.0f);  // from its first value, not from wherever it was
+    engine.RunFor(0.6);
+    EXPECT_EQ(group.alpha, 0.0f);
 }
 
 }  // namespace
