@@ -181,7 +181,8 @@ void DialogueNodeAdapter::CreateButtons() {
         const bool paid = answer.cost > 0;
         Engine::GameObject& button =
             engine.Instantiate(paid ? view.PrefabChoiceButtonPaid : view.PrefabChoiceButton, panel);
-        button.name = "Answer " + std::to_string(i);
+        // Numbered from 1, as players count them (and the keys that pick them).
+        button.name = "Answer " + std::to_string(i + 1);
         if (Engine::Text* label = LabelOf(button)) {
             label->SetText(answer.text);
         }

@@ -119,7 +119,7 @@ protected:
                 }
             }
             visited.push_back(line->id + " answer " + std::to_string(choice));
-            ASSERT_TRUE(Engine::Input::Tap(*engine, "Answer " + std::to_string(choice)));
+            ASSERT_TRUE(Engine::Input::Tap(*engine, "Answer " + std::to_string(choice + 1)));
         }
         FAIL() << "stuck at " << NodeId();
     }

@@ -31,8 +31,9 @@ std::string HeroineLine(const std::string& id, const std::string& next = {}) {
 
 class DialogueNodeAdapterTest : public EpisodePlayerWorld {
 protected:
+    // The button of answer `index` (from 0); buttons are numbered from 1.
     Engine::GameObject* Answer(int index) {
-        return engine->Find("Answer " + std::to_string(index));
+        return engine->Find("Answer " + std::to_string(index + 1));
     }
     int Purchases() const {
         return static_cast<int>(PlayerInfoStorage().Purchases.Value()->size());
@@ -69,7 +70,7 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_EQ(Answer(0)->Find("Cost"), nullptr);
     saveCounter.saves = 0;
 
-    ASSERT_TRUE(Tap("Answer 1"));
+    ASSERT_TRUE(Tap("Answer 2"));
     EXPECT_EQ(NodeId(), "a1");
     EXPECT_EQ(Storage().diamonds.Value(), 5);
     EXPECT_TRUE(model().PurchasesExists("q", 1));
@@ -83,7 +84,7 @@ TEST_F(DialogueNodeAdapterTest, ABoughtPremiumAnswerIsFreeInALaterPlaythrough) {
     ReadLine();
     ASSERT_NE(Answer(1), nullptr);
     EXPECT_EQ(Answer(1)->Find("Cost"), nullptr);
-    ASSERT_TRUE(Tap("Answer 1"));
+    ASSERT_TRUE(Tap("Answer 2"));
     EXPECT_EQ(NodeId(), "a1");
     EXPECT_EQ(Storage().diamonds.Value(), 10);
     EXPECT_EQ(Purchases(), 1);
@@ -93,7 +94,7 @@ TEST_F(DialogueNodeAdapterTest, TooFewGemsShowTheWarningAndTakeNothing) {
     Storage().diamonds.SetValue(4);
     Open(Question(5));
     ReadLine();
-    ASSERT_TRUE(Tap("Answer 1"));
+    ASSERT_TRUE(Tap("Answer 2"));
     EXPECT_EQ(NodeId(), "q");
     EXPECT_TRUE(view->DiamondsWarningPanel->activeSelf());
     EXPECT_EQ(Storage().diamonds.Value(), 4);
@@ -105,7 +106,7 @@ TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) 
     engine->RunFor(0.75);
     ASSERT_TRUE(view->TextIsWriting);
     ASSERT_NE(Answer(0), nullptr);
-    Tap("Answer 0");
+    Tap("Answer 1");
     EXPECT_EQ(NodeId(), "q");
 }
 

@@ -161,7 +161,7 @@ TEST_F(EpisodePlayerTapTest, TheBackStepIsOfferedOnlyRightAfterTappingPastALine)
     ASSERT_EQ(NodeId(), "q");
     EXPECT_TRUE(offered());
     ReadLine();
-    ASSERT_TRUE(Tap("Answer 0"));
+    ASSERT_TRUE(Tap("Answer 1"));
     EXPECT_EQ(NodeId(), "item");  // an answer and an item both withdraw it
     EXPECT_FALSE(offered());
     engine->RunFor(1.0);
