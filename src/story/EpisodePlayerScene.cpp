@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "economy/ResourceComponent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/PointerHandler.h"
@@ -189,6 +190,26 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.AlertBox = &alertTween;
 }
 
+// A balance counter inside `button`: its caption, the balance, and the "+N"/"-N" change that
+// rises and fades. The ticket counter runs no refill countdown here; the main menu's does.
+void AddCounter(Engine::Button& button, Currency type, const char* caption) {
+    GameObject& object = button.gameObject();
+    MakeText("Caption", &object).SetText(caption);
+    auto& counter = object.AddComponent<ResourceComponent>();
+    counter.currencyType = type;
+    counter.textBox = &MakeText("Balance", &object);
+    Engine::Text& change = MakeText("Change", &object);
+    counter.animText = &change;
+    counter.alphaTween = &change.gameObject().AddComponent<Engine::Tween>();
+    counter.alphaTween->SetFloat(1.0f, 0.0f, [&change](float alpha) {
+        Engine::Color color = change.color();
+        color.a = alpha;
+        change.SetColor(color);
+    });
+    counter.positionTween = &change.gameObject().AddComponent<Engine::Tween>();
+    counter.positionTween->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 40.0f, 0.0f});
+}
+
 void BuildPanels(EpisodeView& view, GameObject& root) {
     GameObject& header = Make("Header", &root);
     view.Header = &header;
@@ -200,8 +221,12 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.HeaderTapZone = &tapZone;
     view.ExitButton = &MakeButton("ExitButton", &header);
     view.BackStepButton = &MakeButton("BackStepButton", &header);
-    view.ShopButton = &MakeButton("ShopButton", &header);
-    view.GetDiamondsButton = &MakeButton("GetDiamondsButton", &header);
+    Engine::Button& shop = MakeButton("ShopButton", &header);
+    AddCounter(shop, Currency::Gems, "Gems");
+    view.ShopButton = &shop;
+    Engine::Button& getGems = MakeButton("GetDiamondsButton", &header);
+    AddCounter(getGems, Currency::Tickets, "Tickets");
+    view.GetDiamondsButton = &getGems;
     Engine::Button& sound = MakeButton("SoundButton", &header);
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();

@@ -69,10 +69,17 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_EQ(cost->GetComponent<Engine::Text>()->text(), "5");
     EXPECT_EQ(Answer(0)->Find("Cost"), nullptr);
     saveCounter.saves = 0;
+    saveCounter.answers = true;
 
     ASSERT_TRUE(Tap("Answer 2"));
     EXPECT_EQ(NodeId(), "a1");
     EXPECT_EQ(Storage().diamonds.Value(), 5);
+    // The header's gem counter follows, with the change beside it.
+    Engine::GameObject* counter = view->ShopButton->gameObject().Find("Balance");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetComponent<Engine::Text>()->text(), "5");
+    EXPECT_EQ(view->ShopButton->gameObject().Find("Change")->GetComponent<Engine::Text>()->text(),
+              "-5");
     EXPECT_TRUE(model().PurchasesExists("q", 1));
     EXPECT_GE(saveCounter.saves, 1);
     EXPECT_TRUE(Logged("Send_GameCurrencySpend"));
