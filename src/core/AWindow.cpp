@@ -2,7 +2,21 @@
 
 #include "core/GameCore.h"
 #include "core/WindowManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/CanvasGroup.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/RectTransform.h"
+
+Engine::Tween& AWindow::AddBackdrop(Engine::GameObject& root) {
+    root.AddComponent<Engine::RectTransform>().size = Engine::Engine::Current().screenSize;
+    root.AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.6f};
+    auto& group = root.AddComponent<Engine::CanvasGroup>();
+    auto& fade = root.AddComponent<Engine::Tween>();
+    fade.duration = 0.2f;
+    fade.SetFloat(0.0f, 1.0f, [&group](float a) { group.alpha = a; });
+    return fade;
+}
 
 Engine::Tween* AWindow::Longest() const {
     Engine::Tween* longest = nullptr;

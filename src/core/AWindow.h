@@ -23,6 +23,11 @@ public:
     virtual bool Show();
     virtual void Close();
 
+    // The usual root of a window template: a dim full-screen backdrop (presses around the window
+    // do not reach the screen below) in a group that fades in over 0.2 s. Returns the fade, for
+    // the window's effectTweens.
+    static Engine::Tween& AddBackdrop(Engine::GameObject& root);
+
 private:
     Engine::Tween* Longest() const;
     void FinishClosing();

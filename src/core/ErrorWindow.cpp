@@ -68,11 +68,7 @@ Engine::Prefab ErrorWindow::MakePrefab() {
     return Engine::Prefab{
         "ErrorWindow", [](Engine::GameObject& root) {
             Engine::Engine& engine = Engine::Engine::Current();
-            root.AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.6f};
-            auto& group = root.AddComponent<Engine::CanvasGroup>();
-            auto& fade = root.AddComponent<Engine::Tween>();
-            fade.duration = 0.2f;
-            fade.SetFloat(0.0f, 1.0f, [&group](float a) { group.alpha = a; });
+            Engine::Tween& fade = AddBackdrop(root);
             auto& window = root.AddComponent<ErrorWindow>();
             window.effectTweens.push_back(&fade);
             window.headerTextbox =

@@ -5,6 +5,7 @@
 
 #include "core/GameObjectExtensions.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Canvas.h"
 #include "ui/Ease.h"
 
 namespace {
@@ -66,6 +67,8 @@ Engine::Image* TransitionManager::EnsureFader() {
         return image;
     }
     Engine::GameObject& object = Engine::Engine::Current().CreateObject("Fader", &gameObject());
+    // A cover over the screens and their windows; the connection error screen stays above it.
+    object.AddComponent<Engine::Canvas>().sortingOrder = kFaderSortingOrder;
     object.SetActive(false);
     Engine::Image& image = object.AddComponent<Engine::Image>();
     fader.Reset(&image);

@@ -28,6 +28,9 @@
 class TransitionManager : public ASingletonMonoConcrete<TransitionManager> {
 public:
     static constexpr const char* kTypeName = "TransitionManager";
+    // Above the windows and the blocker (WindowManager's orders), below the connection error
+    // screen.
+    static constexpr int kFaderSortingOrder = 800;
     static constexpr const char* kStarsParameter = "_GradientPosition";
     static constexpr const char* kFadeParameter = "_Alpha";
 

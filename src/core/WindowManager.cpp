@@ -1,7 +1,9 @@
 #include "core/WindowManager.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/RectTransform.h"
 
 namespace {
 
@@ -13,6 +15,18 @@ const std::map<BlockerText, std::string>& BlockerTexts() {
         {BlockerText::DownloadingMemories, "Downloading Memories..."},
     };
     return texts;
+}
+
+// A canvas of `sortingOrder` over the whole screen, under `parent`.
+Engine::GameObject& FullScreenLayer(const char* name, Engine::GameObject& parent,
+                                    int sortingOrder) {
+    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::GameObject& layer = engine.CreateObject(name, &parent);
+    layer.AddComponent<Engine::Canvas>().sortingOrder = sortingOrder;
+    const Engine::Vector2 screen = engine.screenSize;
+    layer.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
+    layer.AddComponent<Engine::RectTransform>().size = screen;
+    return layer;
 }
 
 }  // namespace
@@ -30,14 +44,14 @@ void WindowManager::Awake() {
 void WindowManager::EnsureLayers() {
     Engine::Engine& engine = Engine::Engine::Current();
     if (wndPoses[0] == nullptr) {
-        wndPoses[0] = &engine.CreateObject("UnderAll", &gameObject());
+        wndPoses[0] = &FullScreenLayer("UnderAll", gameObject(), kUnderAllSortingOrder);
     }
     if (wndPoses[1] == nullptr) {
-        wndPoses[1] = &engine.CreateObject("OverAll", &gameObject());
+        wndPoses[1] = &FullScreenLayer("OverAll", gameObject(), kOverAllSortingOrder);
     }
     if (UIBlocker == nullptr) {
         // Full-screen and above every window: it catches every press while it is up.
-        UIBlocker = &engine.CreateObject("UIBlocker", &gameObject());
+        UIBlocker = &FullScreenLayer("UIBlocker", gameObject(), kBlockerSortingOrder);
         UIBlocker->AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.5f};
         UIBlockerText = &engine.CreateObject("Text", UIBlocker).AddComponent<Engine::Text>();
         UIBlocker->SetActive(false);

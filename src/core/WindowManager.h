@@ -25,6 +25,11 @@
 class WindowManager : public ASingletonMonoConcrete<WindowManager> {
 public:
     static constexpr const char* kTypeName = "WindowManager";
+    // Canvas orders: the windows over every screen, the blocker over the windows. The connection
+    // error screen (InternetErrorScene::kSortingOrder) lies above them all.
+    static constexpr int kUnderAllSortingOrder = 500;
+    static constexpr int kOverAllSortingOrder = 600;
+    static constexpr int kBlockerSortingOrder = 700;
     using ASingletonMonoConcrete<WindowManager>::Get;  // the registry's Get(), beside
                                                        // Get<T>(parent)
 

@@ -2,6 +2,10 @@
 // operate what, and that covered or hidden widgets cannot be operated.
 #include <gtest/gtest.h>
 
+#include "core/CoreFixture.h"
+#include "core/ErrorWindow.h"
+#include "core/GameCore.h"
+#include "core/WindowManager.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "platform/engine/Engine.h"
@@ -158,6 +162,45 @@ TEST_F(ScreenCaptureTest, ALetterStaysWithItsButtonWhileOthersComeAndGo) {
 
     engine.Find("Menu")->SetActive(false);
     EXPECT_NE(Shown().find("[b] Shop"), std::string::npos);
+}
+
+// A screen laid out without rectangles, as the episode player is, under the game's own window
+// manager: its blocker and windows still cover everything below them.
+class GameWindowsOverAScreenTest : public CoreFixture {
+protected:
+    GameWindowsOverAScreenTest() {
+        GameObject& screen = engine->CreateObject("EpisodePlayer");
+        exit = &engine->CreateObject("ExitButton", &screen).AddComponent<Engine::Button>();
+        engine->CreateObject("Text", &exit->gameObject())
+            .AddComponent<Engine::Text>()
+            .SetText("Exit");
+        windows().SetTemplates({ErrorWindow::MakePrefab()});
+        engine->RunFrames(1);
+    }
+    static WindowManager& windows() { return GameCore::windowManager(); }
+    std::string Shown() { return Frontend::ScreenFormatter::FormatText(capture.Capture(), 30); }
+
+    Engine::Button* exit = nullptr;
+    Frontend::ScreenCapture capture{*engine};
+};
+
+TEST_F(GameWindowsOverAScreenTest, TheBlockerAndAWindowTakeTheKeysOfTheScreenBelow) {
+    EXPECT_EQ(Shown(), "[a] Exit\n");
+
+    windows().OpenBlocker(BlockerText::Processing);
+    EXPECT_EQ(Shown(),
+              "[ ] Exit\n"
+              "------------------------------\n"
+              "[UIBlocker: #000000]\n"
+              "Processing...\n");
+    EXPECT_FALSE(capture.Press(capture.Capture(), 'a'));
+    windows().CloseBlocker();
+
+    ASSERT_NE(windows().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true), nullptr);
+    engine->RunFor(0.3);  // the window's fade
+    const std::string shown = Shown();
+    EXPECT_EQ(shown.rfind("[ ] Exit\n-----", 0), 0u) << shown;
+    EXPECT_NE(shown.find("[a] OK"), std::string::npos) << shown;
 }
 
 TEST(ScreenFormatterTest, LongTextsWrapAtBlanksWithinTheWidth) {

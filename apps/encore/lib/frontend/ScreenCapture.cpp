@@ -88,35 +88,43 @@ bool IsInSubtreeOf(const Engine::GameObject* object, const Engine::GameObject& r
     return false;
 }
 
-// Whether a press would reach the widget: it accepts the pointer and, when it has a rectangle,
-// it is the topmost target at its centre (nothing such as a window or the blocker covers it).
+// Where a press on `object` lands: the centre of its rectangle, or the screen's centre for a
+// widget placed without one.
+Engine::Vector2 PressPoint(const Engine::Engine& engine, const Engine::GameObject& object) {
+    const auto* rect = EnabledComponent<Engine::RectTransform>(object);
+    if (rect == nullptr) {
+        return Engine::Vector2{engine.screenSize.x / 2.0f, engine.screenSize.y / 2.0f};
+    }
+    const Engine::Rect r = rect->WorldRect();
+    return Engine::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+}
+
+// Whether something on a higher canvas than `object` (a window, the blocker, a transition
+// cover) lies over its press point.
+bool IsCoveredFromAbove(Engine::Engine& engine, const Engine::GameObject& object) {
+    const Engine::GameObject* hit = Engine::Input::Raycast(engine, PressPoint(engine, object));
+    return hit != nullptr &&
+           Engine::Canvas::SortingOrderOf(*hit) > Engine::Canvas::SortingOrderOf(object);
+}
+
+// Whether a press would reach the widget: it accepts the pointer and nothing covers it. With a
+// rectangle it must be the topmost target at its centre; without one, only a higher canvas
+// (a window, the blocker) stops it.
 bool IsReachable(Engine::Engine& engine, const Engine::GameObject& object,
                  const Engine::Selectable& selectable) {
     if (!selectable.AcceptsPointer() || !Engine::CanvasGroup::AllowsRaycasts(object)) {
         return false;
     }
-    const auto* rect = EnabledComponent<Engine::RectTransform>(object);
-    if (rect == nullptr) {
-        return true;
+    if (EnabledComponent<Engine::RectTransform>(object) == nullptr) {
+        return !IsCoveredFromAbove(engine, object);
     }
-    const Engine::Rect r = rect->WorldRect();
-    const Engine::Vector2 centre{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
-    return IsInSubtreeOf(Engine::Input::Raycast(engine, centre), object);
+    return IsInSubtreeOf(Engine::Input::Raycast(engine, PressPoint(engine, object)), object);
 }
 
-// Whether a tap on the dialogue area would count: nothing on a higher canvas (a window, the
-// blocker, a transition cover) lies over its centre. Widgets of its own canvas over it (the
-// answers, the line) do not stop it.
+// Whether a tap on the dialogue area would count. Widgets of its own canvas over it (the answers,
+// the line) do not stop it.
 bool IsTapReachable(Engine::Engine& engine, const Engine::GameObject& object) {
-    const auto* rect = EnabledComponent<Engine::RectTransform>(object);
-    if (rect == nullptr) {
-        return true;
-    }
-    const Engine::Rect r = rect->WorldRect();
-    const Engine::GameObject* hit = Engine::Input::Raycast(
-        engine, Engine::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f});
-    return hit == nullptr ||
-           Engine::Canvas::SortingOrderOf(*hit) <= Engine::Canvas::SortingOrderOf(object);
+    return !IsCoveredFromAbove(engine, object);
 }
 
 class Walker {
