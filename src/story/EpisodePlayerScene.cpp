@@ -267,6 +267,10 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
 
     GameObject& warning = Make("DiamondsWarningPanel", &root);
     MakeText("Text", &warning).SetText("Not enough gems");
+    // The player dismisses it and picks another answer (or visits the shop).
+    Engine::Button& dismiss = MakeButton("OkButton", &warning);
+    MakeText("Text", &dismiss.gameObject()).SetText("OK");
+    dismiss.onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
     warning.SetActive(false);
 

@@ -106,6 +106,10 @@ TEST_F(DialogueNodeAdapterTest, TooFewGemsShowTheWarningAndTakeNothing) {
     EXPECT_TRUE(view->DiamondsWarningPanel->activeSelf());
     EXPECT_EQ(Storage().diamonds.Value(), 4);
     EXPECT_EQ(Purchases(), 0);
+    ASSERT_TRUE(Tap("OkButton"));  // dismissed, the free answer is still there to take
+    EXPECT_FALSE(view->DiamondsWarningPanel->activeSelf());
+    ASSERT_TRUE(Tap("Answer 1"));
+    EXPECT_EQ(NodeId(), "a0");
 }
 
 TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) {
