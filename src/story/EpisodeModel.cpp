@@ -318,6 +318,17 @@ Engine::SpritePtr EpisodeModel::GetCustomisationSprite(std::string_view sprite) 
     return config != nullptr ? GetSprite(config->customizationBundleName, sprite) : nullptr;
 }
 
+Engine::SpritePtr EpisodeModel::GetStorySprite(std::string_view name) const {
+    const std::string episodeBundle =
+        NewBundlesManager::EpisodeBundleName(CurrentSeason(), CurrentEpisode());
+    if (const Content::Bundle* episode = LoadedBundle(episodeBundle)) {
+        if (Engine::SpritePtr sprite = Customisation::BundleSprites::Load(*episode, name)) {
+            return sprite;
+        }
+    }
+    return GetSprite(name, std::nullopt);
+}
+
 // --- purchases, markers, passed episodes
 
 bool EpisodeModel::PurchasesExists(std::string_view nodeId, int answerId) const {

@@ -102,6 +102,9 @@ public:
                                   std::optional<std::string_view> audio) const;
     // A sprite of the season's customisation bundle (dresses, poses, add-ons by exact name).
     Engine::SpritePtr GetCustomisationSprite(std::string_view sprite) const;
+    // An image a node of the build names (an item, an illustration): from the current episode's
+    // bundle, which carries what its builds show, else from the bundle named like the image.
+    Engine::SpritePtr GetStorySprite(std::string_view name) const;
 
     // Premium answers bought.
     bool PurchasesExists(std::string_view nodeId, int answerId) const;

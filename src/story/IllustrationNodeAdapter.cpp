@@ -58,7 +58,7 @@ Engine::Routine ShowSequence(Scenes::EpisodeView& view, bool announce) {
 void IllustrationNodeAdapter::Process() {
     Scenes::EpisodeModel& model = *context.Model;
     if (auto* image = context.IllustrationImage.Get()) {
-        image->sprite = model.GetSprite(node.illustrationSprite, std::nullopt);
+        image->sprite = model.GetStorySprite(node.illustrationSprite);
     }
     bool announce = false;
     if (SeasonData* season = model.Season()) {

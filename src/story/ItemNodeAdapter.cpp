@@ -8,7 +8,7 @@ namespace Model::Adapter {
 void ItemNodeAdapter::Process() {
     context.Model->IsItemFrameActive = true;
     if (auto* image = context.ItemImage.Get()) {
-        image->sprite = context.Model->GetSprite(node.itemSprite, std::nullopt);
+        image->sprite = context.Model->GetStorySprite(node.itemSprite);
     }
     if (auto* name = context.ItemName.Get()) {
         name->SetText(node.itemName);

@@ -61,17 +61,10 @@ inline std::shared_ptr<Content::Bundle> MakeBundle(const std::string& name,
     return read.bundle ? std::make_shared<Content::Bundle>(std::move(*read.bundle)) : nullptr;
 }
 
-// Counts the saves; with `answers` set it also acts as a backend that accepts each at once.
 class SaveCounter : public Observer::IObserver {
 public:
-    void Update(Observer::ISubject&, const std::function<void()>& uploaded) override {
-        ++saves;
-        if (answers && uploaded) {
-            uploaded();
-        }
-    }
+    void Update(Observer::ISubject&, const std::function<void()>&) override { ++saves; }
     int saves = 0;
-    bool answers = false;
 };
 
 // An engine, a fresh storage document of the built-in seasons with a save counter attached, and

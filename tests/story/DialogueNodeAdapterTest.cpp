@@ -69,7 +69,8 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_EQ(cost->GetComponent<Engine::Text>()->text(), "5");
     EXPECT_EQ(Answer(0)->Find("Cost"), nullptr);
     saveCounter.saves = 0;
-    saveCounter.answers = true;
+    AnsweringObserver backend;  // the counters change once the backend has the new balance
+    ::PlayerInfo::Get().Attach(&backend);
 
     ASSERT_TRUE(Tap("Answer 2"));
     EXPECT_EQ(NodeId(), "a1");
@@ -80,6 +81,7 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_EQ(counter->GetComponent<Engine::Text>()->text(), "5");
     EXPECT_EQ(view->ShopButton->gameObject().Find("Change")->GetComponent<Engine::Text>()->text(),
               "-5");
+    ::PlayerInfo::Get().Detach(&backend);
     EXPECT_TRUE(model().PurchasesExists("q", 1));
     EXPECT_GE(saveCounter.saves, 1);
     EXPECT_TRUE(Logged("Send_GameCurrencySpend"));

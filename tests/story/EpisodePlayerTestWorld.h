@@ -46,6 +46,7 @@ protected:
             assets.push_back(
                 {"builds/Date.json", AssetKind::StoryBuild, R"({"nodes": [)" + other + "]}"});
         }
+        assets.insert(assets.end(), episodeArt.begin(), episodeArt.end());
         const std::string episode = Text(Season().current_episode);
         Load(episode.empty() ? "episode 1" : episode, assets);
         engine->scenes().LoadScene(EpisodePlayerScene::kBuildIndex);
@@ -89,6 +90,8 @@ protected:
     std::string Phrase() const { return view->CharacterPhraseArea->text(); }
 
     EpisodeView* view = nullptr;
+    // Images the episode's bundle carries besides its builds.
+    std::vector<Customisation::Testing::FixtureAsset> episodeArt;
 };
 
 // Answers every upload at once, so that completion actions run.

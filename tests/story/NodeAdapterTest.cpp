@@ -109,6 +109,7 @@ TEST_F(NodeAdapterTest, AnItemAtTheResumePointIsSkipped) {
 }
 
 TEST_F(NodeAdapterTest, AnItemShownMidStoryWaitsForATapThenMovesOnAfterItsFrameCloses) {
+    episodeArt = {{"items/Item_Shell.png", AssetKind::Sprite, ""}};  // the build carries its item
     Open(KaiLine("a", "Look.", "item") + "," +
          R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
              "connections": {"output": ["b"]}},)" +
@@ -118,6 +119,8 @@ TEST_F(NodeAdapterTest, AnItemShownMidStoryWaitsForATapThenMovesOnAfterItsFrameC
     ASSERT_EQ(NodeId(), "item");
     EXPECT_TRUE(model().IsItemFrameActive);
     EXPECT_EQ(view->ItemName->text(), "Shell");
+    ASSERT_NE(view->ItemImage->sprite, nullptr);
+    EXPECT_EQ(view->ItemImage->sprite->name, "Item_Shell");
     engine->RunFor(0.5);
     EXPECT_TRUE(Seen(view->ItemFrame.Get()));
     Tap();
