@@ -20,6 +20,7 @@
 #include "core/CoreFixture.h"
 #include "core/EpisodePlayerState.h"
 #include "core/GameCore.h"
+#include "core/GlobalScreenState.h"
 #include "core/MainMenuState.h"
 #include "core/PlayerManager.h"
 #include "core/SystemConstants.h"
@@ -241,4 +242,19 @@ TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNex
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     EXPECT_NE(GameCore::bundles().FindBundle("episode 2_s3"), nullptr);
     EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
+}
+
+TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBackToIt) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    // What an end node into the hub does.
+    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+        std::make_shared<Model::PlayerInfo::GlobalScreenState>(
+            std::vector<Dialogue::Characters>{{"WithStar", "Rafe", "HubRafe"}}, "episode 1",
+            "Villa", "Villa_Terrace"));
+    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("GlobalScreen"); }));
+
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_EQ(Model::Scenes::EpisodeModel().CurrentBuild(), "Villa");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Dbg.h"
+#include "core/GlobalScreenState.h"
 #include "core/PlayerManager.h"
 #include "core/SystemConstants.h"
 #include "frontend/ScreenLayout.h"
@@ -54,6 +55,12 @@ void StartupUnbuiltScreen::Awake() {
 
 void StartupUnbuiltScreen::GoOn() {
     if (auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager()) {
+        // The hub's dialogues cannot be played here: the story goes on as after a finished hub,
+        // or it would come back to the same hub for ever.
+        if (auto* hub = dynamic_cast<Model::PlayerInfo::GlobalScreenState*>(
+                manager->_player->State().get())) {
+            hub->_characters.reset();
+        }
         // Leaving the state commits it; the loading screen then opens what is current.
         manager->_player->TransitionTo(nullptr);
     }
