@@ -88,8 +88,7 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("> answer 1\n"), std::string::npos) << ran.output;
     // Answers are picked by the digits players count them with, from 1.
-    EXPECT_NE(ran.output.find("[1] Nice to meet you, Rafe.\n[2] Only mostly?\n"),
-              std::string::npos)
+    EXPECT_NE(ran.output.find("[1] Nice to meet you, Rafe.\n[2] Only mostly?\n"), std::string::npos)
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
 }
@@ -110,6 +109,14 @@ TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
     const Ran ran = Headless("expect Encore\nexpect A line nobody wrote\n");
     EXPECT_EQ(ran.status, 1) << ran.output;
     EXPECT_NE(ran.output.find("FAILED: expected 'A line nobody wrote'"), std::string::npos);
+}
+
+TEST_F(GameBinaryTest, AMissingContentFolderIsReportedBeforeAnythingStarts) {
+    const Ran ran = RunCommand(
+        std::string(ENCORE_GAME_BINARY) + " --headless --script /dev/null --content " +
+        (dir / "no-such-folder").string() + " --data-dir " + (dir / "data").string() + " 2>&1");
+    EXPECT_EQ(ran.status, 1) << ran.output;
+    EXPECT_NE(ran.output.find("no content folder"), std::string::npos) << ran.output;
 }
 
 TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {

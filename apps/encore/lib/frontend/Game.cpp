@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <istream>
 #include <thread>
 
@@ -68,6 +69,10 @@ std::string Game::Start() {
         const std::string content = _options.contentDir.empty()
                                         ? EmbeddedServer::DefaultContentFolder()
                                         : _options.contentDir;
+        // Without it every download fails, which the game could only report as a server fault.
+        if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
+            return "no content folder '" + content + "' for the built-in server";
+        }
         if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
             !error.empty()) {
             return error;
