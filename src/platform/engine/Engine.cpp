@@ -242,8 +242,26 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::Post(std::function<void()> work) {
-    std::lock_guard lock(_postMutex);
-    _posts.push_back(std::move(work));
+    {
+        std::lock_guard lock(_postMutex);
+        _posts.push_back(std::move(work));
+    }
+    _postArrived.notify_one();
+}
+
+void Engine::WaitRunningPosts(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        {
+            std::unique_lock lock(_postMutex);
+            if (!_postArrived.wait_until(lock, until, [this] { return !_posts.empty(); })) {
+                return;  // the next frame is due
+            }
+        }
+        RunPosts();
+        if (std::chrono::steady_clock::now() >= until) {
+            return;  // work that keeps posting more never holds up a frame
+        }
+    }
 }
 
 void Engine::RunPosts() {
@@ -328,8 +346,8 @@ void Engine::RunRealTime(const std::function<bool()>& keepRunning) {
         last = frameStart;
         Step(dt);
         if (_targetFrameRate > 0) {
-            std::this_thread::sleep_until(
-                frameStart + std::chrono::duration_cast<Clock::duration>(
+            WaitRunningPosts(frameStart +
+                             std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(1.0 / _targetFrameRate)));
         }
     }

@@ -9,6 +9,8 @@
 // One engine is current at a time (the last constructed); game services reach it with Current().
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,7 +93,9 @@ public:
     // Runs frames of `frameTime` (the last one shorter) until `seconds` have passed.
     void RunFor(double seconds, float frameTime = kDefaultFrameTime);
     void RunFrames(int frames, float frameTime = kDefaultFrameTime);
-    // Runs frames on the wall clock at the target frame rate while `keepRunning` says so.
+    // Runs frames on the wall clock at the target frame rate while `keepRunning` says so (asked
+    // before each frame). Work posted while the loop waits for the next frame runs at once, so a
+    // chain of backend requests does not wait a frame per answer.
     void RunRealTime(const std::function<bool()>& keepRunning);
 
     double time() const { return _time; }
@@ -100,7 +104,8 @@ public:
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     int targetFrameRate() const { return _targetFrameRate; }
 
-    // Thread-safe: runs `work` on the main thread at the start of the next frame.
+    // Thread-safe: runs `work` on the main thread at the start of the next frame, or earlier
+    // while RunRealTime waits between frames.
     void Post(std::function<void()> work);
 
     // --- application notices, sent to every active component
@@ -129,6 +134,8 @@ public:
 
 private:
     void RunPosts();
+    // Sleeps until `until`, running posted work as it arrives.
+    void WaitRunningPosts(std::chrono::steady_clock::time_point until);
     void StartAndUpdate(float deltaSeconds);
     void FlushDestroys();
     void DestroyNow(GameObject& object);
@@ -144,6 +151,7 @@ private:
     int _deferDepth = 0;
 
     std::mutex _postMutex;
+    std::condition_variable _postArrived;
     std::vector<std::function<void()>> _posts;
 
     double _time = 0.0;

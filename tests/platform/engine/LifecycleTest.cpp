@@ -1,6 +1,9 @@
 // Component hooks, activity, destruction and object lookup.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,4 +140,34 @@ TEST_F(LifecycleTest, PostedWorkFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_EQ(ran, 0);
     engine.Step(0.016f);
     EXPECT_EQ(ran, 1);
+}
+
+// The real-time loop does not hold an answer back until the next frame: work posted while it
+// waits runs before that frame, and work that keeps posting more does not hold the frame up.
+TEST_F(LifecycleTest, TheRealTimeLoopRunsPostedWorkWhileItWaitsForTheNextFrame) {
+    engine.SetTargetFrameRate(2);  // half a second between frames: ample for a post to arrive
+    std::atomic<bool> posted{false};
+    bool ranBeforeSecondFrame = false;
+    int ran = 0;
+    std::function<void()> again = [&] {
+        ++ran;
+        engine.Post(again);  // each run asks for another at once
+    };
+    std::thread worker;
+    int frames = 0;
+    engine.RunRealTime([&] {
+        if (frames == 0) {
+            worker = std::thread([&] {
+                engine.Post([&] { posted = true; });
+                engine.Post(again);
+            });
+        } else if (frames == 1) {
+            ranBeforeSecondFrame = posted;
+        }
+        return frames++ < 2;
+    });
+    worker.join();
+    EXPECT_TRUE(ranBeforeSecondFrame);
+    EXPECT_GT(ran, 1);
+    EXPECT_EQ(frames, 3);  // the loop still reached its end
 }
