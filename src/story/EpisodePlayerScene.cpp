@@ -79,6 +79,7 @@ Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
                 MakeText("Text", &root);
                 if (paid) {
                     MakeText("Cost", &root);
+                    MakeText("CostUnit", &root).SetText("gems");  // reads "12 gems"
                 }
             }};
 }
