@@ -87,8 +87,11 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
     const Ran ran = Headless(script.str());
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("> answer 1\n"), std::string::npos) << ran.output;
-    // Answers are picked by the digits players count them with, from 1.
-    EXPECT_NE(ran.output.find("[1] Nice to meet you, Rafe.\n[2] Only mostly?\n"), std::string::npos)
+    // Answers are picked by the digits players count them with, from 1; a premium one says its
+    // price.
+    EXPECT_NE(ran.output.find("[1] Nice to meet you, Rafe.\n[2] Only mostly?\n"
+                              "[3] Save me a spot by the water. 12 gems\n"),
+              std::string::npos)
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
 }
