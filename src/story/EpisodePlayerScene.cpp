@@ -59,6 +59,13 @@ Engine::Button& MakeButton(const char* name, GameObject* parent) {
     return object.AddComponent<Engine::Button>();
 }
 
+// A button with its caption as a child text, which is what a front end reads it by.
+Engine::Button& MakeButton(const char* name, GameObject* parent, const char* caption) {
+    Engine::Button& button = MakeButton(name, parent);
+    MakeText("Text", &button.gameObject()).SetText(caption);
+    return button;
+}
+
 // Clips that fade their object's group in or out: the frame is seen only between them.
 Engine::AnimationClip Showing(const char* name, float length) {
     return {name, length, false, Engine::AnimationClip::Fade{0.0f, 1.0f}};
@@ -220,8 +227,8 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     GameObject& tapZone = Make("HeaderTapZone", &header);
     tapZone.AddComponent<PanelsTapZone>().view = &view;
     view.HeaderTapZone = &tapZone;
-    view.ExitButton = &MakeButton("ExitButton", &header);
-    view.BackStepButton = &MakeButton("BackStepButton", &header);
+    view.ExitButton = &MakeButton("ExitButton", &header, "Exit");
+    view.BackStepButton = &MakeButton("BackStepButton", &header, "Back");
     Engine::Button& shop = MakeButton("ShopButton", &header);
     AddCounter(shop, Currency::Gems, "Gems");
     view.ShopButton = &shop;
@@ -242,7 +249,7 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.SidePanelStartPosition = {640.0f, 0.0f, 0.0f};
     view.SidePanelEndPosition = {440.0f, 0.0f, 0.0f};
     side.transform.localPosition = view.SidePanelStartPosition;
-    view.CharChangeButton = &MakeButton("CharChangeButton", &side);
+    view.CharChangeButton = &MakeButton("CharChangeButton", &side, "Change look");
     Engine::Button& autoplay = MakeButton("AutoplayButton", &side);
     view.AutoplayButton = &autoplay;
     view.AutoplayIcon = autoplay.gameObject().GetComponent<Engine::Image>();
@@ -263,14 +270,13 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
     GameObject& shop = Make("ShopWindow", &root);
     view.shopWindow = &shop;
-    view.CloseShopButton = &MakeButton("CloseShopButton", &shop);
+    view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
     shop.SetActive(false);
 
     GameObject& warning = Make("DiamondsWarningPanel", &root);
     MakeText("Text", &warning).SetText("Not enough gems");
     // The player dismisses it and picks another answer (or visits the shop).
-    Engine::Button& dismiss = MakeButton("OkButton", &warning);
-    MakeText("Text", &dismiss.gameObject()).SetText("OK");
+    Engine::Button& dismiss = MakeButton("OkButton", &warning, "OK");
     dismiss.onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
     warning.SetActive(false);
