@@ -31,6 +31,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
 #include "story/EpisodeModel.h"
@@ -257,4 +258,26 @@ TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBa
     ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     EXPECT_EQ(Model::Scenes::EpisodeModel().CurrentBuild(), "Villa");
+}
+
+TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    // The sample content has three episodes of this season.
+    Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(4);
+    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+        std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
+                                                           false));
+    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); }));
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+
+    const auto status = [this] {
+        Engine::GameObject* text = engine->Find("Status");
+        return text != nullptr ? text->GetComponent<Engine::Text>()->text() : std::string();
+    };
+    ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
+        << status();
+    engine->RunFor(1.0);
+    EXPECT_EQ(engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene), nullptr);
+    EXPECT_FALSE(Logged("/bundles/episode%204_s3"));
 }

@@ -1,7 +1,9 @@
 // The start-up steps and their restart after the connection error screen.
 #include "frontend/StartupSequence.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
@@ -132,13 +134,39 @@ void StartupSequence::DownloadContent() {
     if (progress != nullptr) {
         progress->fillAmount = 0.0f;
     }
+    NewBundlesManager& bundles = GameCore::bundles();
+    if (bundles.Manifest != nullptr) {
+        return DownloadEpisodeIfOut();
+    }
+    // The main manifest lists every bundle the content server has. Reading it first costs
+    // nothing: the episode's download takes its dependencies from it.
+    Engine::WeakRef<StartupSequence> self(this);
+    bundles.LoadManifests(_episodeBundle, [self, attempt = _attempt](std::vector<std::string>) {
+        StartupSequence* sequence = self.Get();
+        if (sequence != nullptr && sequence->_attempt == attempt) {
+            sequence->DownloadEpisodeIfOut();
+        }
+    });
+}
+
+void StartupSequence::DownloadEpisodeIfOut() {
+    NewBundlesManager& bundles = GameCore::bundles();
+    const std::vector<std::string> listed = bundles.Manifest->GetAllAssetBundles();
+    if (std::find(listed.begin(), listed.end(), _episodeBundle) == listed.end()) {
+        // Not a connection fault: the story so far has been told.
+        Show("That is the story so far: " + _episodeBundle + " is not out yet.");
+        if (progress != nullptr) {
+            progress->gameObject().SetActive(false);  // nothing to download
+        }
+        return;
+    }
     Engine::WeakRef<StartupSequence> self(this);
     auto onProgress = [self](float amount) {
         if (StartupSequence* sequence = self.Get(); sequence && sequence->progress) {
             sequence->progress->fillAmount = amount;
         }
     };
-    GameCore::bundles().LoadEpisode(_episodeBundle, onProgress, Then(Step::Entry));
+    bundles.LoadEpisode(_episodeBundle, onProgress, Then(Step::Entry));
 }
 
 Engine::Routine StartupSequence::EnterEpisode() {

@@ -1,6 +1,7 @@
 // The game's start, step by step, on the loading screen: wire the services, deliver the requests
 // an earlier run left on disk, fetch the remote settings, load the guest account, download the
-// current episode's bundles (the progress bar follows), then enter the episode player.
+// current episode's bundles (the progress bar follows), then enter the episode player. An episode
+// the content server does not have yet ends the story for now, with a line saying so.
 //
 // A step that fails brings up the connection error screen and stops. When the player dismisses
 // it, a step that does not resume by itself starts again: the request queue resends its own
@@ -48,6 +49,9 @@ private:
     void FetchSettings();
     void LoadAccount();
     void DownloadContent();
+    // Downloads the current episode's bundles when the main manifest lists the episode; says
+    // that the story so far has been told when it does not.
+    void DownloadEpisodeIfOut();
     Engine::Routine EnterEpisode();
 
     void OnErrorScreenClosed();
