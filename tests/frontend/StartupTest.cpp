@@ -110,6 +110,15 @@ protected:
     bool ErrorScreenUp() const {
         return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
     }
+    // What an episode's end does: `next` becomes the current episode, then the main menu (a
+    // stand-in here) opens.
+    bool EndTheEpisodeInto(int next) {
+        Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(next);
+        Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+            std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
+                                                               false));
+        return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
+    }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
 
     // The fresh start's end state: the document loaded and the bundles of a new account's
@@ -230,12 +239,7 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
 TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
     StartGame();
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
-    // What an episode's end does: the next episode becomes current, then the main menu opens.
-    Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(2);
-    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
-        std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
-                                                           false));
-    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); }));
+    ASSERT_TRUE(EndTheEpisodeInto(2));
     EXPECT_NE(engine->Find("GoOn"), nullptr);
     log.clear();
 
@@ -263,12 +267,7 @@ TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBa
 TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
     StartGame();
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
-    // The sample content has three episodes of this season.
-    Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(4);
-    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
-        std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
-                                                           false));
-    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); }));
+    ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
     ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
 
     const auto status = [this] {
@@ -278,6 +277,6 @@ TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAn
     ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
         << status();
     engine->RunFor(1.0);
-    EXPECT_EQ(engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene), nullptr);
+    EXPECT_FALSE(ErrorScreenUp());
     EXPECT_FALSE(Logged("/bundles/episode%204_s3"));
 }
