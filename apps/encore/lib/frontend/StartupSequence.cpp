@@ -151,7 +151,9 @@ void StartupSequence::DownloadContent() {
 
 void StartupSequence::DownloadEpisodeIfOut() {
     NewBundlesManager& bundles = GameCore::bundles();
-    const std::vector<std::string> listed = bundles.Manifest->GetAllAssetBundles();
+    const std::vector<std::string> listed = bundles.Manifest != nullptr
+                                                ? bundles.Manifest->GetAllAssetBundles()
+                                                : std::vector<std::string>{_episodeBundle};
     if (std::find(listed.begin(), listed.end(), _episodeBundle) == listed.end()) {
         // Not a connection fault: the story so far has been told.
         Show("That is the story so far: " + _episodeBundle + " is not out yet.");
