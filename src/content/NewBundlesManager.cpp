@@ -66,10 +66,26 @@ const Content::Bundle* NewBundlesManager::FindBundle(const std::string& name) co
 
 // --- requests
 
-void NewBundlesManager::ReadManifest(const std::string& name,
-                                     std::function<void(std::optional<std::string>)> callback) {
+void NewBundlesManager::ReadManifest(const std::string& name, ManifestRead then,
+                                     std::function<void()> onFailure) {
+    Engine::WeakRef<NewBundlesManager> self(this);
     GameCore::server().BundlesManifestRequest(
-        AddressOf(name) + std::string(Content::kManifestSuffix), std::move(callback));
+        AddressOf(name) + std::string(Content::kManifestSuffix),
+        [self, then = std::move(then),
+         onFailure = std::move(onFailure)](std::optional<std::string> text) {
+            NewBundlesManager* manager = self.Get();
+            if (manager == nullptr) {
+                return;
+            }
+            if (!text) {
+                if (onFailure) {
+                    onFailure();
+                }
+                manager->Fail();
+                return;
+            }
+            then(*manager, *text);
+        });
 }
 
 void NewBundlesManager::Download(const std::string& name, const Platform::Hash128& version,
@@ -98,17 +114,9 @@ void NewBundlesManager::LoadDependencies(const std::string& depName, Callback ca
     Dbg::Log(fmt::format("Bundle is not existing [{0}]", depName));
     Engine::WeakRef<NewBundlesManager> self(this);
     ReadManifest(depName, [self, depName, callback = std::move(callback)](
-                              std::optional<std::string> text) mutable {
-        NewBundlesManager* manager = self.Get();
-        if (manager == nullptr) {
-            return;
-        }
-        if (!text) {
-            manager->Fail();
-            return;
-        }
-        const Platform::Hash128 version = VersionOf(*text);
-        if (manager->Bundles[depName] != nullptr) {
+                              NewBundlesManager& manager, const std::string& text) mutable {
+        const Platform::Hash128 version = VersionOf(text);
+        if (manager.Bundles[depName] != nullptr) {
             // Another load filled the entry meanwhile: the bundle is there, so this load is
             // done too (an episode task waiting for it would otherwise never finish).
             if (callback) {
@@ -116,24 +124,24 @@ void NewBundlesManager::LoadDependencies(const std::string& depName, Callback ca
             }
             return;
         }
-        manager->Download(depName, version, 0,
-                          [self, depName, callback = std::move(callback)](
-                              std::shared_ptr<Content::Bundle> bundle) {
-                              NewBundlesManager* manager = self.Get();
-                              if (manager == nullptr) {
-                                  return;
-                              }
-                              if (!bundle) {
-                                  manager->Fail();
-                                  return;
-                              }
-                              const std::string loadedName = bundle->Name();
-                              manager->Bundles[depName] = std::move(bundle);
-                              Dbg::Log("Bundle loaded [" + loadedName + "]");
-                              if (callback) {
-                                  callback();
-                              }
-                          });
+        manager.Download(depName, version, 0,
+                         [self, depName,
+                          callback = std::move(callback)](std::shared_ptr<Content::Bundle> bundle) {
+                             NewBundlesManager* manager = self.Get();
+                             if (manager == nullptr) {
+                                 return;
+                             }
+                             if (!bundle) {
+                                 manager->Fail();
+                                 return;
+                             }
+                             const std::string loadedName = bundle->Name();
+                             manager->Bundles[depName] = std::move(bundle);
+                             Dbg::Log("Bundle loaded [" + loadedName + "]");
+                             if (callback) {
+                                 callback();
+                             }
+                         });
     });
 }
 
@@ -157,44 +165,42 @@ void NewBundlesManager::LoadSeasonPreviewPosters(Callback callback) {
 
 void NewBundlesManager::LoadPosterBundle(const std::string& name, Callback callback) {
     Engine::WeakRef<NewBundlesManager> self(this);
-    ReadManifest(name, [self, name,
-                        callback = std::move(callback)](std::optional<std::string> text) mutable {
-        NewBundlesManager* manager = self.Get();
-        if (manager == nullptr) {
-            return;
+    const auto onFailure = [name] {
+        if (name == kSeasonPostersBundle) {
+            Dbg::Log("SEASONS POSTER LOAD ERROR", Dbg::Red);
         }
-        if (!text) {
-            if (name == kSeasonPostersBundle) {
-                Dbg::Log("SEASONS POSTER LOAD ERROR", Dbg::Red);
+    };
+    ReadManifest(
+        name,
+        [self, name, callback = std::move(callback)](NewBundlesManager& manager,
+                                                     const std::string& text) mutable {
+            const Platform::Hash128 version = VersionOf(text);
+            if (!version.IsValid()) {
+                return;
             }
-            manager->Fail();
-            return;
-        }
-        const Platform::Hash128 version = VersionOf(*text);
-        if (!version.IsValid()) {
-            return;
-        }
-        manager->Download(
-            name, version, 0,
-            [self, name, callback = std::move(callback)](std::shared_ptr<Content::Bundle> bundle) {
-                NewBundlesManager* manager = self.Get();
-                if (manager == nullptr) {
-                    return;
-                }
-                if (!bundle) {
-                    Dbg::Log("[" + manager->gameObject().name + "] Error", Dbg::Red);
-                    manager->Fail();
-                    return;
-                }
-                const std::string loadedName = bundle->Name();
-                // A second load of the same posters replaces the first.
-                manager->Bundles[name] = std::move(bundle);
-                if (callback) {
-                    callback();
-                }
-                Dbg::Log("Bundle loaded " + loadedName);
-            });
-    });
+            manager.Download(
+                name, version, 0,
+                [self, name,
+                 callback = std::move(callback)](std::shared_ptr<Content::Bundle> bundle) {
+                    NewBundlesManager* manager = self.Get();
+                    if (manager == nullptr) {
+                        return;
+                    }
+                    if (!bundle) {
+                        Dbg::Log("[" + manager->gameObject().name + "] Error", Dbg::Red);
+                        manager->Fail();
+                        return;
+                    }
+                    const std::string loadedName = bundle->Name();
+                    // A second load of the same posters replaces the first.
+                    manager->Bundles[name] = std::move(bundle);
+                    if (callback) {
+                        callback();
+                    }
+                    Dbg::Log("Bundle loaded " + loadedName);
+                });
+        },
+        onFailure);
 }
 
 // --- versions
@@ -212,21 +218,13 @@ void NewBundlesManager::ReadPosterHash(size_t index, std::function<void(int)> ca
     if (season == nullptr) {
         return;
     }
-    Engine::WeakRef<NewBundlesManager> self(this);
-    ReadManifest(season->postersBundleName, [self, index, callback = std::move(callback)](
-                                                std::optional<std::string> text) mutable {
-        NewBundlesManager* manager = self.Get();
-        if (manager == nullptr) {
-            return;
-        }
-        if (!text) {
-            manager->Fail();
-            return;
-        }
-        manager->postersHash[index] = VersionOf(*text);
-        callback(int(index));
-        manager->ReadPosterHash(index + 1, std::move(callback));
-    });
+    ReadManifest(season->postersBundleName,
+                 [index, callback = std::move(callback)](NewBundlesManager& manager,
+                                                         const std::string& text) mutable {
+                     manager.postersHash[index] = VersionOf(text);
+                     callback(int(index));
+                     manager.ReadPosterHash(index + 1, std::move(callback));
+                 });
 }
 
 void NewBundlesManager::LoadGalleryBundlesHash(Callback callback) {
@@ -240,19 +238,11 @@ void NewBundlesManager::ReadGalleryManifest(size_t index, Callback callback) {
         }
         return;
     }
-    Engine::WeakRef<NewBundlesManager> self(this);
-    ReadManifest(GalleryBundles()[index], [self, index, callback = std::move(callback)](
-                                              std::optional<std::string> text) mutable {
-        NewBundlesManager* manager = self.Get();
-        if (manager == nullptr) {
-            return;
-        }
-        if (!text) {
-            manager->Fail();
-            return;
-        }
-        manager->ReadGalleryManifest(index + 1, std::move(callback));
-    });
+    ReadManifest(GalleryBundles()[index],
+                 [index, callback = std::move(callback)](NewBundlesManager& manager,
+                                                         const std::string&) mutable {
+                     manager.ReadGalleryManifest(index + 1, std::move(callback));
+                 });
 }
 
 // --- the main manifest and episodes
@@ -261,22 +251,17 @@ void NewBundlesManager::LoadManifests(const std::string& episodeName,
                                       std::function<void(std::vector<std::string>)> callback) {
     Engine::WeakRef<NewBundlesManager> self(this);
     ReadManifest(bundlesManifestName, [self, episodeName, callback = std::move(callback)](
-                                          std::optional<std::string> text) mutable {
-        NewBundlesManager* manager = self.Get();
-        if (manager == nullptr) {
+                                          NewBundlesManager& manager,
+                                          const std::string& text) mutable {
+        if (!Content::BundleManifest::IsManifestText(text)) {
+            Dbg::Log("[" + manager.gameObject().name + "] :: LoadManifests :: " +
+                         manager.bundlesManifestName + " has no manifest text",
+                     Dbg::Red);
+            manager.Fail();
             return;
         }
-        if (!text || !Content::BundleManifest::IsManifestText(*text)) {
-            if (text) {
-                Dbg::Log("[" + manager->gameObject().name + "] :: LoadManifests :: " +
-                             manager->bundlesManifestName + " has no manifest text",
-                         Dbg::Red);
-            }
-            manager->Fail();
-            return;
-        }
-        manager->Download(
-            manager->bundlesManifestName, VersionOf(*text), GameCore::config().crc,
+        manager.Download(
+            manager.bundlesManifestName, VersionOf(text), GameCore::config().crc,
             [self, episodeName,
              callback = std::move(callback)](std::shared_ptr<Content::Bundle> bundle) mutable {
                 NewBundlesManager* manager = self.Get();

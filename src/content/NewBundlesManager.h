@@ -82,9 +82,11 @@ public:
     static constexpr const char* kSeasonPostersBundle = "season posters";
 
 private:
-    // GETs the manifest of `name`; `callback` gets its text or none.
-    void ReadManifest(const std::string& name,
-                      std::function<void(std::optional<std::string>)> callback);
+    using ManifestRead = std::function<void(NewBundlesManager& manager, const std::string& text)>;
+    // GETs the manifest of `name`; `then` gets its text while this manager lives. A failed read
+    // runs `onFailure` (when given), then Fail(), and `then` never runs.
+    void ReadManifest(const std::string& name, ManifestRead then,
+                      std::function<void()> onFailure = {});
     // Downloads `name` (through the cache) at `version`; `callback` gets the bundle or none.
     void Download(const std::string& name, const Platform::Hash128& version, uint32_t crc,
                   std::function<void(std::shared_ptr<Content::Bundle>)> callback);
