@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "BatchedRuns.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
@@ -97,18 +98,7 @@ void Notify(benchmark::State& state) {
         }
         GameCore::server().FlushRequestFile();
     };
-    rebuild();
-    int posted = 0;
-    for (auto _ : state) {
-        if (posted == batch) {
-            state.PauseTiming();
-            rebuild();
-            posted = 0;
-            state.ResumeTiming();
-        }
-        world.ChangeAndNotify(posted);
-        ++posted;
-    }
+    RunInBatches(state, batch, rebuild, [&](int i) { world.ChangeAndNotify(i); });
     GameCore::server().FlushRequestFile();
     world.engine.reset();
 }

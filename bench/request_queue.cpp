@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchedRuns.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
@@ -102,18 +103,7 @@ void AppendAndPersist(benchmark::State& state) {
         }
         GameCore::server().FlushRequestFile();
     };
-    rebuild();
-    int posted = 0;
-    for (auto _ : state) {
-        if (posted == batch) {
-            state.PauseTiming();
-            rebuild();
-            posted = 0;
-            state.ResumeTiming();
-        }
-        world.PostChange(posted);
-        ++posted;
-    }
+    RunInBatches(state, batch, rebuild, [&](int i) { world.PostChange(i); });
     GameCore::server().FlushRequestFile();
     world.engine.reset();
 }

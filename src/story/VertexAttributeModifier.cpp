@@ -403,21 +403,14 @@ void VertexAttributeModifier::ShakeBStep(Engine::Text& text) {
 }
 
 Engine::Routine VertexAttributeModifier::AnimateShakeA() {
-    for (;;) {
-        Engine::Text* text = TextComponent();
-        if (text == nullptr) {
-            co_return;
-        }
-        if (text->characterCount() == 0) {
-            co_await Engine::WaitForSeconds(kIdleStepSeconds);
-            continue;
-        }
-        ShakeAStep(*text);
-        co_await Engine::WaitForSeconds(kShakeStepSeconds);
-    }
+    return AnimateShake(&VertexAttributeModifier::ShakeAStep);
 }
 
 Engine::Routine VertexAttributeModifier::AnimateShakeB() {
+    return AnimateShake(&VertexAttributeModifier::ShakeBStep);
+}
+
+Engine::Routine VertexAttributeModifier::AnimateShake(ShakeStep step) {
     for (;;) {
         Engine::Text* text = TextComponent();
         if (text == nullptr) {
@@ -427,7 +420,7 @@ Engine::Routine VertexAttributeModifier::AnimateShakeB() {
             co_await Engine::WaitForSeconds(kIdleStepSeconds);
             continue;
         }
-        ShakeBStep(*text);
+        (this->*step)(*text);
         co_await Engine::WaitForSeconds(kShakeStepSeconds);
     }
 }

@@ -84,6 +84,9 @@ private:
     Engine::Routine AnimateReveal();
     Engine::Routine AnimateShakeA();
     Engine::Routine AnimateShakeB();
+    using ShakeStep = void (VertexAttributeModifier::*)(Engine::Text&);
+    // Both shakes: one `step` every kShakeStepSeconds while the text has characters.
+    Engine::Routine AnimateShake(ShakeStep step);
     Engine::Routine AnimateWarp();
 
     // One step of the effects that move whole characters, over the text's shown characters.
