@@ -31,12 +31,7 @@ protected:
         int handled = 0;
         config->InitConfigManager(userId);
         config->_action.push_back([&] { ++handled; });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (config->RemoteConfigService().IsFetching() &&
-               std::chrono::steady_clock::now() < deadline) {
-            engine->RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        engine->RunUntil([this] { return !config->RemoteConfigService().IsFetching(); }, 10.0);
         engine->RunFrames(1);
         config->_action.clear();
         return !config->RemoteConfigService().IsFetching();

@@ -138,17 +138,7 @@ protected:
     }
 
     // Runs frames until `done`, for at most 10 s of wall time (the server answers off-thread).
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine->Step(Engine::Engine::kDefaultFrameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 10.0); }
 
     // Runs long enough for any request in flight to be answered, for checks that nothing came.
     void Settle() {

@@ -84,20 +84,16 @@ protected:
     // Steps the engine until `done` holds, for at most 30 s of real time, noting the fullest the
     // loading screen's bar was seen.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine->Step(Engine::Engine::kDefaultFrameTime);
-            if (Engine::GameObject* bar = engine->Find("Progress")) {
-                if (const auto* image = bar->GetComponent<Engine::Image>()) {
-                    fullestBar = std::max(fullestBar, image->fillAmount);
+        return engine->RunUntil(
+            [&] {
+                if (Engine::GameObject* bar = engine->Find("Progress")) {
+                    if (const auto* image = bar->GetComponent<Engine::Image>()) {
+                        fullestBar = std::max(fullestBar, image->fillAmount);
+                    }
                 }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+                return done();
+            },
+            30.0);
     }
 
     static bool InEpisodePlayer() {

@@ -75,17 +75,7 @@ protected:
         return {names.begin(), names.end()};
     }
 
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine->Step(Engine::Engine::kDefaultFrameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 30.0); }
 
     std::filesystem::path folder;
     std::unique_ptr<EncoreServer::Server> server;

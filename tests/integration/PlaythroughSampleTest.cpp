@@ -239,17 +239,7 @@ protected:
     }
 
     // Steps the engine until `done` holds, for at most 10 s of real time.
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine->Step(Engine::Engine::kDefaultFrameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 10.0); }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
 
     nlohmann::json ServerDocument(const std::string& id) {

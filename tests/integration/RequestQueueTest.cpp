@@ -68,17 +68,7 @@ protected:
     }
 
     // Runs frames (1/60 s of game time each) until `done`, for at most 10 s of wall time.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            engine->Step(Engine::Engine::kDefaultFrameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // waiting for the server
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 10.0); }
 
     Json ReadDocument() {
         httplib::Client client("127.0.0.1", port);

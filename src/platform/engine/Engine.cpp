@@ -337,6 +337,20 @@ void Engine::RunFrames(int frames, float frameTime) {
     }
 }
 
+bool Engine::RunUntil(const std::function<bool()>& done, double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(realSeconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        Step(kDefaultFrameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void Engine::RunRealTime(const std::function<bool()>& keepRunning) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -93,6 +93,11 @@ public:
     // Runs frames of `frameTime` (the last one shorter) until `seconds` have passed.
     void RunFor(double seconds, float frameTime = kDefaultFrameTime);
     void RunFrames(int frames, float frameTime = kDefaultFrameTime);
+    // Runs frames of kDefaultFrameTime, a millisecond of real time apart, until `done` holds
+    // (asked before each frame) or `realSeconds` of real time have passed: for waits on answers
+    // that other threads deliver in real time while the game runs on the manual clock. True when
+    // `done` held.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds);
     // Runs frames on the wall clock at the target frame rate while `keepRunning` says so (asked
     // before each frame). Work posted while the loop waits for the next frame runs at once, so a
     // chain of backend requests does not wait a frame per answer.

@@ -142,6 +142,16 @@ TEST_F(LifecycleTest, PostedWorkFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_EQ(ran, 1);
 }
 
+// Waiting on the manual clock for work another thread delivers: true once it arrived, false when
+// the real-time limit passes first.
+TEST_F(LifecycleTest, RunUntilWaitsInRealTimeForWorkFromAnotherThread) {
+    bool arrived = false;
+    std::thread worker([&] { engine.Post([&] { arrived = true; }); });
+    EXPECT_TRUE(engine.RunUntil([&] { return arrived; }, 10.0));
+    worker.join();
+    EXPECT_FALSE(engine.RunUntil([] { return false; }, 0.05));
+}
+
 // The real-time loop does not hold an answer back until the next frame: work posted while it
 // waits runs before that frame, and work that keeps posting more does not hold the frame up.
 TEST_F(LifecycleTest, TheRealTimeLoopRunsPostedWorkWhileItWaitsForTheNextFrame) {

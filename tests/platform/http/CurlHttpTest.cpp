@@ -48,12 +48,7 @@ protected:
 
     // Pumps frames until the transfer is done; the wall clock bounds the wait on the real server.
     void PumpUntilDone(const Platform::HttpTransferPtr& transfer) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!transfer->isDone() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            engine.Step(0.016f);
-        }
-        ASSERT_TRUE(transfer->isDone());
+        ASSERT_TRUE(engine.RunUntil([&] { return transfer->isDone(); }, 10.0));
     }
 
     httplib::Server server;

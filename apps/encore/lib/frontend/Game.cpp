@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <istream>
-#include <thread>
 
 #include "backend/NewInternetManager.h"
 #include "core/Dbg.h"
@@ -123,10 +122,7 @@ void Game::Leave(Clock clock) {
         return;
     }
     // The manual clock: frames a millisecond of real time apart, since answers arrive in real time.
-    while (keepRunning()) {
-        _engine->Step(Engine::Engine::kDefaultFrameTime);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    _engine->RunUntil([&] { return !keepRunning(); }, kQuitDrainSeconds);
 }
 
 void Game::Suspend(Terminal& terminal) {

@@ -1,10 +1,8 @@
 // The headless script commands.
 #include "frontend/ScriptRunner.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
@@ -70,20 +68,12 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
 }
 
 bool ScriptRunner::WaitUntilShown(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(_expectSeconds));
-    for (;;) {
-        const std::string shown = ScreenFormatter::FormatText(_capture.Capture(), kScreenWidth);
-        if (shown.find(text) != std::string::npos) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        _engine.Step(Engine::Engine::kDefaultFrameTime);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return _engine.RunUntil(
+        [&] {
+            const std::string shown = ScreenFormatter::FormatText(_capture.Capture(), kScreenWidth);
+            return shown.find(text) != std::string::npos;
+        },
+        _expectSeconds);
 }
 
 int ScriptRunner::Run(std::istream& script, std::ostream& transcript) {
