@@ -20,8 +20,8 @@
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
 #include "backend/ServerObserver.h"
-#include "core/GameCore.h"
-#include "core/SingletonRegistry.h"
+#include "core/base/GameCore.h"
+#include "core/base/SingletonRegistry.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"
@@ -45,7 +45,7 @@ public:
         Platform::LogSink::SetWriter([](std::string_view) {});
         Platform::DataDirectory::SetRoot(folder);
         engine = std::make_unique<Engine::Engine>();
-        GameCore::playerInfo().SetGameData(GameData::Builtin());
+        GameCore::playerInfo().SetSeasons(GameData::Builtin().StorageSeasons());
     }
     ~World() {
         engine.reset();
@@ -68,7 +68,8 @@ public:
         PlayerInfo& info = GameCore::playerInfo();
         info.Detach(&observer);
         info.Attach(&observer);
-        info.Storage = std::make_unique<NewStorage>(GameData::Builtin(), [](int) { return 10; });
+        info.Storage = std::make_unique<NewStorage>(GameData::Builtin().StorageSeasons(),
+                                                    [](int) { return 10; });
         info.Storage->id.SetValue(std::string("u1"));
         info.Storage->tickets.SetValue(5);
         info.Storage->gem_per_video_new.SetValue(1);

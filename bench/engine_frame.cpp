@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/GameUpdateManager.h"
+#include "core/base/GameUpdateManager.h"
 #include "platform/engine/Engine.h"
 
 namespace {

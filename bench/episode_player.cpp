@@ -8,17 +8,17 @@
 #include <string>
 
 #include "backend/GameData.h"
-#include "content/Bundle.h"
-#include "content/BundleWriter.h"
 #include "content/NewBundlesManager.h"
-#include "core/GameCore.h"
-#include "core/PlayerManager.h"
-#include "core/SingletonRegistry.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleWriter.h"
+#include "core/base/GameCore.h"
+#include "core/base/SingletonRegistry.h"
+#include "core/player/PlayerManager.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"
-#include "story/EpisodePlayerScene.h"
-#include "story/EpisodeView.h"
+#include "story/player/EpisodePlayerScene.h"
+#include "story/player/EpisodeView.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ struct World {
         std::filesystem::create_directories(dir);
         Platform::DataDirectory::SetRoot(dir);
         engine = std::make_unique<Engine::Engine>();
-        ::PlayerInfo::Get().Storage = std::make_unique<NewStorage>(GameData::Builtin(), nullptr);
+        ::PlayerInfo::Get().Storage =
+            std::make_unique<NewStorage>(GameData::Builtin().StorageSeasons(), nullptr);
         NewStorage& storage = *::PlayerInfo::Get().Storage;
         storage.SetCurrentSeasonNumber(1);
         storage.FindSeason("s0")->Name.SetValue("Mia");

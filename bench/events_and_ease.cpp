@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "core/EventsManager.h"
-#include "core/GameEvents.h"
-#include "core/SingletonRegistry.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameEvents.h"
+#include "core/base/SingletonRegistry.h"
 #include "ui/Ease.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "story/BuildLoader.h"
-#include "story/Lint.h"
+#include "story/loading/BuildLoader.h"
+#include "story/loading/Lint.h"
 
 namespace {
 

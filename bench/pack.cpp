@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/Bundle.h"
-#include "content/BundleWriter.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleWriter.h"
 #include "pack/Packer.h"
 
 namespace fs = std::filesystem;

@@ -26,8 +26,8 @@
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
 #include "backend/RequestBody.h"
-#include "core/GameCore.h"
-#include "core/SingletonRegistry.h"
+#include "core/base/GameCore.h"
+#include "core/base/SingletonRegistry.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/CurlHttp.h"
@@ -58,7 +58,8 @@ public:
         Platform::DataDirectory::SetRoot(folder);
         engine = std::make_unique<Engine::Engine>();
         PlayerInfo& info = GameCore::playerInfo();
-        info.Storage = std::make_unique<NewStorage>(GameData::Builtin(), [](int) { return 10; });
+        info.Storage = std::make_unique<NewStorage>(GameData::Builtin().StorageSeasons(),
+                                                    [](int) { return 10; });
         info.SaveToJSON(true);
     }
     ~World() {

@@ -8,8 +8,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Text.h"
-#include "story/TextWritter.h"
-#include "story/VertexAttributeModifier.h"
+#include "story/text/TextWritter.h"
+#include "story/text/VertexAttributeModifier.h"
 
 namespace {
 

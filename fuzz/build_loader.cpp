@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "story/BuildLoader.h"
-#include "story/CharacterInfoLoader.h"
-#include "story/Lint.h"
-#include "story/MarkersLoader.h"
+#include "story/loading/BuildLoader.h"
+#include "story/loading/CharacterInfoLoader.h"
+#include "story/loading/Lint.h"
+#include "story/loading/MarkersLoader.h"
 
 namespace {
 

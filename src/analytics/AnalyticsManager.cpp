@@ -1,10 +1,11 @@
 #include "analytics/AnalyticsManager.h"
 
 #include <algorithm>
+#include "core/base/GameCore.h"
 
 #include "analytics/CustomEventArgs.h"
-#include "backend/TimeManager.h"
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
+#include "data/TimeManager.h"
 
 namespace Args = CustomEventArgs;
 
@@ -167,4 +168,9 @@ void AnalyticsManager::AddAnalyticsSender(IAnalyticsSender* sender) {
 
 void AnalyticsManager::RemoveSender(IAnalyticsSender* sender) {
     _senders.erase(std::remove(_senders.begin(), _senders.end(), sender), _senders.end());
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+AnalyticsManager& GameCore::analytics() {
+    return AnalyticsManager::Get();
 }

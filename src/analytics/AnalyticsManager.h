@@ -16,8 +16,8 @@
 #include "analytics/GameCurrencyRecieveType.h"
 #include "analytics/GameCurrencySpendType.h"
 #include "analytics/IAnalyticsSender.h"
-#include "core/ASingletonMonoConcrete.h"
-#include "core/Currency.h"
+#include "core/base/ASingletonMonoConcrete.h"
+#include "core/base/Currency.h"
 
 class AnalyticsManager : public ASingletonMonoConcrete<AnalyticsManager> {
 public:

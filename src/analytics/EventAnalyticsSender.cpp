@@ -6,10 +6,10 @@
 #include "analytics/CustomEventArgs.h"
 #include "analytics/GameCurrencyRecieveType.h"
 #include "analytics/GameCurrencySpendType.h"
-#include "core/Currency.h"
-#include "core/Dbg.h"
-#include "core/EventsManager.h"
-#include "core/GameCore.h"
+#include "core/base/Currency.h"
+#include "core/base/Dbg.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 
 namespace Args = CustomEventArgs;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "analytics/AnalyticsSenderBase.h"
-#include "core/GameEvents.h"
+#include "core/base/GameEvents.h"
 #include "platform/services/AnalyticsLog.h"
 
 class EventAnalyticsSender : public AnalyticsSenderBase {

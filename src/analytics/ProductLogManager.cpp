@@ -1,6 +1,6 @@
 #include "analytics/ProductLogManager.h"
 
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
 #include "data/PreferenceKeys.h"
 #include "platform/services/Preferences.h"
 

@@ -5,8 +5,8 @@
 
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
-#include "core/Dbg.h"
-#include "core/GameCore.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
@@ -76,7 +76,9 @@ std::optional<uint32_t> ParseCrc(const nlohmann::json* value) {
 void ConfigurationManager::Awake() {
     ReadErrorFile();
     ReadNotifFile();
-    // The storage document caps episode numbers by the counts fetched here.
+    // New storage documents hold the asset's seasons and cap episode numbers by the counts
+    // fetched here.
+    PlayerInfo::Get().SetSeasons(GameDataConfig().StorageSeasons());
     PlayerInfo::Get().SetEpisodesCountSource(
         [](int seasonNumber) { return GameCore::config().EpisodesCount(seasonNumber); });
 }
@@ -280,4 +282,9 @@ std::string ConfigurationManager::RemoteJson(std::string_view key,
         return std::string(fallback);
     }
     return _remoteConfig->GetJson(key, fallback);
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+ConfigurationManager& GameCore::config() {
+    return ConfigurationManager::Get();
 }

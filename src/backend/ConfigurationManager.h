@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/GameData.h"
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 #include "platform/engine/Routine.h"
 #include "platform/services/RemoteConfig.h"
 

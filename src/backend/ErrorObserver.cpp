@@ -1,8 +1,8 @@
 #include "backend/ErrorObserver.h"
 
 #include "backend/NewInternetManager.h"
-#include "core/Dbg.h"
-#include "core/SystemConstants.h"
+#include "core/base/Dbg.h"
+#include "core/base/SystemConstants.h"
 #include "platform/engine/Engine.h"
 
 namespace Observer {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "core/Observer.h"
+#include "core/base/Observer.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Signal.h"
 

@@ -1,7 +1,7 @@
 // Reading the configuration asset and checking the season numbering the storage relies on.
 #include "backend/GameData.h"
 
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
 #include "platform/services/Resources.h"
 
 namespace {
@@ -129,4 +129,13 @@ DataResult GameData::Parse(std::string_view json, GameData& out) {
 const GameData& GameData::Builtin() {
     static const GameData data = LoadBuiltin();
     return data;
+}
+
+SeasonList GameData::StorageSeasons() const {
+    SeasonList seasons;
+    seasons.reserve(seasonConfigsList.size());
+    for (const SeasonConfig& config : seasonConfigsList) {
+        seasons.push_back({config.seasonNumber, config.seasonDatabaseName});
+    }
+    return seasons;
 }

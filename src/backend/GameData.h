@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "backend/SeasonConfig.h"
-#include "data/DataResult.h"
+#include "data/SeasonList.h"
+#include "data/values/DataResult.h"
 
 struct ServerConfig {
     std::string url;  // not used for requests: the backend address comes from remote settings
@@ -24,6 +25,9 @@ public:
     std::vector<SeasonConfig> seasonConfigsList;
     ServerConfig serverConfig;
     StorageConfig storageConfig;
+
+    // The seasons as a storage document holds them.
+    SeasonList StorageSeasons() const;
 
     int SeasonsCount() const { return static_cast<int>(seasonConfigsList.size()); }
 

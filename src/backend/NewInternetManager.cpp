@@ -11,11 +11,11 @@
 
 #include "backend/ConfigurationManager.h"
 #include "backend/RequestBody.h"
-#include "core/Dbg.h"
-#include "core/ErrorWindow.h"
-#include "core/GameCore.h"
-#include "core/UtilsManager.h"
-#include "core/WindowManager.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
+#include "core/base/UtilsManager.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
@@ -603,4 +603,9 @@ void NewInternetManager::OnDestroy() {
     _writer.reset();
     _ownHttp.reset();
     _http = nullptr;
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+NewInternetManager& GameCore::server() {
+    return NewInternetManager::Get();
 }

@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "backend/BundleRequestData.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/Options.h"
 #include "backend/QueueElementRequest.h"
 #include "backend/RequestType.h"
-#include "content/BundleRequestData.h"
-#include "core/ASingletonMonoConcrete.h"
-#include "core/ErrorCode.h"
-#include "core/Observer.h"
+#include "core/base/ASingletonMonoConcrete.h"
+#include "core/base/ErrorCode.h"
+#include "core/base/Observer.h"
 #include "platform/services/Http.h"
 
 class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager>,

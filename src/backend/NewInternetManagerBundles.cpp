@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "backend/NewInternetManager.h"
-#include "core/Dbg.h"
-#include "core/GameCore.h"
-#include "core/UtilsManager.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
+#include "core/base/UtilsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Network.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/SeasonState.h"
-#include "data/DataResult.h"
+#include "data/values/DataResult.h"
 
 struct SeasonConfig {
     std::string seasonName;          // display name

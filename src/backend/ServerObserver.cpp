@@ -5,12 +5,12 @@
 
 #include "backend/NewInternetManager.h"
 #include "backend/Options.h"
-#include "backend/TimeManager.h"
-#include "core/Dbg.h"
-#include "core/GameCore.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
+#include "data/TimeManager.h"
 
 namespace {
 

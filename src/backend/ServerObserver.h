@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/Observer.h"
+#include "core/base/Observer.h"
 
 class NewStorage;
 

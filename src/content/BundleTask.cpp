@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "content/NewBundlesManager.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 
 void BundleTask::Process() {
     // The manager keeps the task alive until it finishes; a failed load never finishes it.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/ATask.h"
+#include "core/tasks/ATask.h"
 
 class BundleTask : public ATask {
 public:

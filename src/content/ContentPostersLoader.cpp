@@ -3,9 +3,9 @@
 #include "backend/SeasonConfig.h"
 #include "content/DownloadedContentManager.h"
 #include "content/NewBundlesManager.h"
-#include "core/BlockerText.h"
-#include "core/GameCore.h"
-#include "core/WindowManager.h"
+#include "core/base/GameCore.h"
+#include "core/windows/BlockerText.h"
+#include "core/windows/WindowManager.h"
 
 bool ContentPostersLoader::IsPostersLoaded(const SeasonConfig& season) {
     return GameCore::loadedContentManager().GetLoadedContentValue(season.postersBundleName);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/PostersLoader.h"
+#include "content/PostersLoader.h"
 
 class ContentPostersLoader : public PostersLoader {
 public:

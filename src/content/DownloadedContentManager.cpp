@@ -2,8 +2,8 @@
 
 #include "backend/ConfigurationManager.h"
 #include "content/NewBundlesManager.h"
-#include "core/Dbg.h"
-#include "core/GameCore.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
 #include "platform/services/BundleCache.h"
 
 void DownloadedContentManager::LoadContentInfo(std::function<void()> callback) {
@@ -43,4 +43,9 @@ bool DownloadedContentManager::GetLoadedContentValue(const std::string& key) con
 
 void DownloadedContentManager::SetLoadedContent(const std::string& key, bool value) {
     loadedContent.insert_or_assign(key, value);
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+DownloadedContentManager& GameCore::loadedContentManager() {
+    return DownloadedContentManager::Get();
 }

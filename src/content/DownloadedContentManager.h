@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "core/ASingleton.h"
+#include "core/base/ASingleton.h"
 
 class DownloadedContentManager : public ASingleton<DownloadedContentManager> {
 public:

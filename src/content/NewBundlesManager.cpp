@@ -7,9 +7,9 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "content/BundleTask.h"
-#include "core/Dbg.h"
-#include "core/GameCore.h"
-#include "core/TasksManager.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
+#include "core/tasks/TasksManager.h"
 #include "platform/engine/GameObject.h"
 
 namespace {
@@ -338,4 +338,9 @@ Engine::Routine NewBundlesManager::ReportEpisodeProgress(std::shared_ptr<TasksMa
             callback();
         }
     }
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+NewBundlesManager& GameCore::bundles() {
+    return NewBundlesManager::Get();
 }

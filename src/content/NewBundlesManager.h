@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "content/Bundle.h"
-#include "content/BundleManifest.h"
-#include "core/ASingletonMonoConcrete.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
+#include "core/base/ASingletonMonoConcrete.h"
 #include "platform/services/BundleCache.h"
 
 class TasksManager;

@@ -1,8 +1,8 @@
 #include "data/CheckForStorageFields.h"
 
 #include <string>
+#include "core/base/UtilsManager.h"
 
-#include "backend/GameData.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
@@ -33,7 +33,7 @@ void CheckForStorageFields::AddFieldsToStorage() {
     // Collections missing from older documents (iapTransactions, a season's tattoos, ...) need
     // no step here: the reader keeps a field's creation default, an empty list, when the
     // document has no member for it.
-    for (const SeasonConfig& config : document->Config().seasonConfigsList) {
+    for (const StoredSeason& config : document->ConfiguredSeasons()) {
         if (SeasonData* season = document->seasons.Find(config.seasonDatabaseName)) {
             CompleteSeason(*document, config, *season);
         }
@@ -51,7 +51,7 @@ void CheckForStorageFields::SevenDaysList(DataValueList<NullableString>& list) {
     }
 }
 
-void CheckForStorageFields::CompleteSeason(NewStorage& storage, const SeasonConfig& config,
+void CheckForStorageFields::CompleteSeason(NewStorage& storage, const StoredSeason& config,
                                            SeasonData& season) {
     if (IsEmpty(season.current_episode)) {
         season.current_episode.SetValue("episode 1");
@@ -73,4 +73,10 @@ void CheckForStorageFields::CompleteSeason(NewStorage& storage, const SeasonConf
     if (count > 0 && *episode > count) {
         season.current_episode.SetValue("episode " + std::to_string(count));
     }
+}
+
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+CheckForStorageFields& UtilsManager::checkForStorageFields() {
+    static CheckForStorageFields completion;
+    return completion;
 }

@@ -2,12 +2,12 @@
 // values the current game would not accept. Runs after every load, on PlayerInfo's storage.
 #pragma once
 
-#include "data/DataValueList.h"
-#include "data/UntypedValue.h"
+#include "data/values/DataValueList.h"
+#include "data/values/UntypedValue.h"
 
 class NewStorage;
 class SeasonData;
-struct SeasonConfig;
+struct StoredSeason;
 
 class CheckForStorageFields {
 public:
@@ -27,5 +27,5 @@ private:
     // An empty current_episode becomes "episode 1" and an empty current_build "Start";
     // currentOutfitType is written (empty becomes "Casual"); an episode beyond the season's
     // configured count is lowered to it, and an unreadable one becomes "episode 1".
-    static void CompleteSeason(NewStorage& storage, const SeasonConfig& config, SeasonData& season);
+    static void CompleteSeason(NewStorage& storage, const StoredSeason& config, SeasonData& season);
 };

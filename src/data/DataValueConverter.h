@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "data/DataResult.h"
+#include "data/values/DataResult.h"
 
 class NewStorage;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
 #include "data/nrbf/Codec.h"
 #include "platform/services/AtomicFile.h"
 

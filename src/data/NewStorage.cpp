@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "backend/GameData.h"
-#include "core/Dbg.h"
-#include "data/DecimalText.h"
+#include "core/base/Dbg.h"
 #include "data/PlayerInfo.h"
+#include "data/values/DecimalText.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ bool ListHolds(const DataValueList<NullableString>& list, std::string_view item)
 
 }  // namespace
 
-NewStorage::NewStorage(const GameData& gameData, EpisodesCountSource episodesCount)
-    : _gameData(&gameData), _episodesCount(std::move(episodesCount)) {
+NewStorage::NewStorage(SeasonList seasonList, EpisodesCountSource episodesCount)
+    : _seasons(std::move(seasonList)), _episodesCount(std::move(episodesCount)) {
     id.SetValue("");
     current_season.SetValue("s3");
     globalscreen_tutorial.SetValue(false);
@@ -56,8 +55,8 @@ NewStorage::NewStorage(const GameData& gameData, EpisodesCountSource episodesCou
     deviceOS.SetValue("");
     appVersion.SetValue("");
     gem_per_video_new.SetValue(1);
-    seasons.Reserve(gameData.seasonConfigsList.size());
-    for (const SeasonConfig& config : gameData.seasonConfigsList) {
+    seasons.Reserve(_seasons.size());
+    for (const StoredSeason& config : _seasons) {
         SeasonData season;
         season.current_episode.SetValue("episode 1");
         season.current_build.SetValue("Start");
@@ -128,8 +127,10 @@ void NewStorage::SetCurrentSeasonNumber(int newSeasonNumber) {
 }
 
 std::string NewStorage::ConvertSeasonNumToName(int seasonNumber) const {
-    const SeasonConfig* config = _gameData->GetSeasonConfig(seasonNumber);
-    if (config == nullptr) {
+    const auto config = std::find_if(_seasons.begin(), _seasons.end(), [&](const StoredSeason& s) {
+        return s.seasonNumber == seasonNumber;
+    });
+    if (config == _seasons.end()) {
         Dbg::Log("[NewStorage] :: ConvertSeasonNumToName :: No season " +
                      std::to_string(seasonNumber) + " is configured",
                  Dbg::Red);

@@ -16,15 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Currency.h"
-#include "data/DataValue.h"
-#include "data/DataValueList.h"
-#include "data/DateTime.h"
-#include "data/OrderedMap.h"
+#include "core/base/Currency.h"
 #include "data/Purchase.h"
-#include "data/SeasonData.h"
-
-class GameData;
+#include "data/SeasonList.h"
+#include "data/values/DataValue.h"
+#include "data/values/DataValueList.h"
+#include "data/values/DateTime.h"
+#include "data/values/OrderedMap.h"
+#include "data/values/SeasonData.h"
 
 // The episode count of a season (1 to 4) from the remote configuration; 0 while unknown.
 using EpisodesCountSource = std::function<int(int seasonNumber)>;
@@ -34,7 +33,7 @@ public:
     // Sets the defaults and adds a record for every configured season, in configuration order,
     // positioned at "episode 1" of build "Start". `gameData` must outlive the storage;
     // `episodesCount` may be empty (every count then reads 0).
-    NewStorage(const GameData& gameData, EpisodesCountSource episodesCount);
+    NewStorage(SeasonList seasons, EpisodesCountSource episodesCount);
     NewStorage(const NewStorage&) = delete;
     NewStorage& operator=(const NewStorage&) = delete;
 
@@ -58,7 +57,7 @@ public:
     OrderedMap<std::string, SeasonData> seasons;
     std::optional<DateTime> ServerTime;  // last server time received; not stored
 
-    const GameData& Config() const { return *_gameData; }
+    const SeasonList& ConfiguredSeasons() const { return _seasons; }
 
     // Seasons and episodes.
     // 1 when current_season is empty (or unreadable); otherwise its number after the "s".
@@ -170,6 +169,6 @@ private:
     const SeasonData* CurrentSeasonFor(std::string_view operation) const;
     static void Notify();
 
-    const GameData* _gameData;
+    SeasonList _seasons;
     EpisodesCountSource _episodesCount;
 };

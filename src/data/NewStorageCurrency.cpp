@@ -2,15 +2,15 @@
 // change is uploaded, and the counters hear of it through CurrencyAdded.
 #include <chrono>
 
-#include "backend/TimeManager.h"
-#include "core/CoroutineManager.h"
-#include "core/Dbg.h"
-#include "core/EventsManager.h"
-#include "core/GameCore.h"
-#include "core/GameEvents.h"
+#include "core/base/CoroutineManager.h"
+#include "core/base/Dbg.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameCore.h"
+#include "core/base/GameEvents.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
+#include "data/TimeManager.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "data/PlayerInfo.h"
 
 #include <algorithm>
+#include "core/base/GameCore.h"
 
-#include "backend/GameData.h"
-#include "core/Dbg.h"
-#include "data/AccountLoader.h"
+#include "core/base/Dbg.h"
 #include "data/CheckForStorageFields.h"
 #include "data/DataValueConverter.h"
 #include "data/StorageJsonWriter.h"
@@ -20,14 +19,13 @@ std::string TextOf(const DataValue<NullableString>& holder) {
 }  // namespace
 
 PlayerInfo::PlayerInfo()
-    : _gameData(&GameData::Builtin()),
-      _reader(std::make_unique<DataValueConverter>()),
+    : _reader(std::make_unique<DataValueConverter>()),
       _writer(std::make_unique<StorageJsonWriter>()) {}
 
 PlayerInfo::~PlayerInfo() = default;
 
-void PlayerInfo::SetGameData(const GameData& gameData) {
-    _gameData = &gameData;
+void PlayerInfo::SetSeasons(SeasonList seasons) {
+    _seasons = std::move(seasons);
 }
 
 void PlayerInfo::SetEpisodesCountSource(EpisodesCountSource episodesCount) {
@@ -64,7 +62,7 @@ std::string PlayerInfo::SaveToJSON(bool ignoreIsChanged) {
 
 DataResult PlayerInfo::LoadFromJSON(std::string_view json) {
     LogWithText("[PlayerInfo] :: LoadFromJSON :: Trying to deserialize this json -- ", json);
-    auto storage = std::make_unique<NewStorage>(*_gameData, _episodesCount);
+    auto storage = std::make_unique<NewStorage>(_seasons, _episodesCount);
     DataResult result = _reader->ReadResponse(json, *storage);
     if (!result) {
         Dbg::Log("[PlayerInfo] :: LoadFromJSON :: The document was not loaded: " + result.Error(),
@@ -118,10 +116,7 @@ void PlayerInfo::Clear() {
     _observers.clear();
 }
 
-void PlayerInfo::LoadNewUser(const std::string& userId, std::function<void()> callback) {
-    AccountLoader::LoadNewUser(*this, userId, std::move(callback));
-}
-
-void PlayerInfo::LoadUser(const std::string& userId, std::function<void()> callback) {
-    AccountLoader::LoadUser(*this, userId, std::move(callback));
+// The registry hands out this service; its accessor lives with it (see GameCore.h).
+PlayerInfo& GameCore::playerInfo() {
+    return PlayerInfo::Get();
 }

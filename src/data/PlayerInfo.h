@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ASingleton.h"
-#include "core/Observer.h"
-#include "data/DataResult.h"
+#include "core/base/ASingleton.h"
+#include "core/base/Observer.h"
 #include "data/NewStorage.h"
-#include "data/UntypedValue.h"
+#include "data/values/DataResult.h"
+#include "data/values/UntypedValue.h"
 
 class DataValueConverter;
-class GameData;
 class StorageJsonWriter;
 
 class PlayerInfo : public ASingleton<PlayerInfo>, public Observer::ISubject {
@@ -28,9 +27,9 @@ public:
     // Null until the first successful load; each load replaces it whole.
     std::unique_ptr<NewStorage> Storage;
 
-    // The configuration new storages are made from: the season list (the built-in asset unless
-    // set) and the remote episode counts (none until set: every count reads 0).
-    void SetGameData(const GameData& gameData);
+    // The configuration new storages are made from: the season list and the remote episode
+    // counts, both set by the configuration manager (until then: no season, every count 0).
+    void SetSeasons(SeasonList seasons);
     void SetEpisodesCountSource(EpisodesCountSource episodesCount);
 
     // The walk over `objToResearch`: the whole document (ignoreIsChanged) or the changed-fields
@@ -55,9 +54,10 @@ public:
     // during the walk is not called after that; one attached during it waits for the next call.
     void Notify(std::function<void()> callback = {}) override;
 
-    // Account loading (AccountLoader): LoadUser loads account `userId` into Storage and then
-    // runs `callback`; LoadNewUser also uploads, announces the sign-in and starts the session.
-    // A missing answer stops the load with the connection error; `callback` then never runs.
+    // Account loading, defined with AccountLoader in the backend layer: LoadUser loads account
+    // `userId` into Storage and then runs `callback`; LoadNewUser also uploads, announces the
+    // sign-in and starts the session. A missing answer stops the load with the connection error;
+    // `callback` then never runs.
     void LoadNewUser(const std::string& userId, std::function<void()> callback);
     void LoadUser(const std::string& userId, std::function<void()> callback);
 
@@ -73,7 +73,7 @@ private:
     void LogWithText(std::string_view message, std::string_view text);
 
     std::vector<Observer::IObserver*> _observers;
-    const GameData* _gameData;
+    SeasonList _seasons;
     EpisodesCountSource _episodesCount;
     std::unique_ptr<DataValueConverter> _reader;
     std::unique_ptr<StorageJsonWriter> _writer;

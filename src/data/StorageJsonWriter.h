@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "data/DataValue.h"
-#include "data/DataValueList.h"
 #include "data/Purchase.h"
+#include "data/values/DataValue.h"
+#include "data/values/DataValueList.h"
 
 class NewStorage;
 

@@ -19,11 +19,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/DataValue.h"
-#include "data/DataValueDict.h"
-#include "data/DataValueList.h"
-#include "data/IStorable.h"
-#include "data/OrderedMap.h"
+#include "data/values/DataValue.h"
+#include "data/values/DataValueDict.h"
+#include "data/values/DataValueList.h"
+#include "data/values/IStorable.h"
+#include "data/values/OrderedMap.h"
 
 template <typename Sink>
 class StorageWalk {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/IStorable.h"
-#include "data/UntypedValue.h"
+#include "data/values/IStorable.h"
+#include "data/values/UntypedValue.h"
 
 class UntypedDictBuilder {
 public:

@@ -2,7 +2,7 @@
 // comes with the economy work.
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 
 class AdsManager : public ASingletonMonoConcrete<AdsManager> {
 public:

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/Dbg.h"
-#include "core/EventsManager.h"
-#include "core/GameCore.h"
+#include "core/base/Dbg.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/GameObject.h"
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "core/Currency.h"
-#include "core/GameEvents.h"
+#include "core/base/Currency.h"
+#include "core/base/GameEvents.h"
 #include "economy/Timer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"

@@ -2,7 +2,7 @@
 // the shop work.
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 
 class SpecialDealManager : public ASingletonMonoConcrete<SpecialDealManager> {
 public:

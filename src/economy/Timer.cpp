@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "backend/TimeManager.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
+#include "data/TimeManager.h"
 
 namespace {
 

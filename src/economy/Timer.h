@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "data/DateTime.h"
+#include "data/values/DateTime.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"

@@ -2,7 +2,7 @@
 // settings and achievements work.
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 
 class AchievmentManager : public ASingletonMonoConcrete<AchievmentManager> {
 public:

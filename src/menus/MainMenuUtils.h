@@ -2,7 +2,7 @@
 // and ticket counters that flying-currency effects aim at. Set by the main menu while it is open.
 #pragma once
 
-#include "core/ASingleton.h"
+#include "core/base/ASingleton.h"
 
 namespace Engine {
 class GameObject;

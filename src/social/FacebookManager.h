@@ -3,7 +3,7 @@
 // place one with autoInitialize off to hold the start-up until CompleteInitialization().
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 
 class FacebookManager : public ASingletonMonoConcrete<FacebookManager> {
 public:

@@ -2,7 +2,7 @@
 // work.
 #pragma once
 
-#include "core/ASingletonMonoConcrete.h"
+#include "core/base/ASingletonMonoConcrete.h"
 
 class InitAppleAuth : public ASingletonMonoConcrete<InitAppleAuth> {
 public:

@@ -2,6 +2,6 @@
 // entry exists so far; sign-in comes with the social work.
 #pragma once
 
-#include "core/ASingleton.h"
+#include "core/base/ASingleton.h"
 
 class SocialAuth : public ASingleton<SocialAuth> {};

@@ -7,7 +7,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/IAnalyticsSender.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "platform/services/AnalyticsLog.h"
 
 // Keeps every custom event the hub hands out.

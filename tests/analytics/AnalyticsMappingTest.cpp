@@ -8,8 +8,8 @@
 
 #include "analytics/AnalyticsFixture.h"
 #include "analytics/EventAnalyticsSender.h"
-#include "core/EventsManager.h"
-#include "core/GameEvents.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameEvents.h"
 #include "data/PlayerInfo.h"
 
 namespace {

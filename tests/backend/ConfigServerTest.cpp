@@ -7,7 +7,7 @@
 
 #include "backend/ConfigurationManager.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "platform/services/CurlHttp.h"
 #include "server/ServerHarness.h"
 

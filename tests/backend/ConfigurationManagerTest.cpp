@@ -11,7 +11,7 @@
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/FakeHttp.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "backend/ConfigurationManager.h"
+#include "backend/ErrorHandler.h"
 #include "backend/ErrorObserver.h"
+#include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
 #include "core/CoreFixture.h"
-#include "core/ErrorHandler.h"
-#include "core/GameCore.h"
-#include "core/InternetErrorScene.h"
+#include "core/base/GameCore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/services/FakeHttp.h"

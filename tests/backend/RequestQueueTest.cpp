@@ -12,13 +12,13 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/ErrorObserver.h"
 #include "backend/GameData.h"
+#include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
 #include "backend/RequestBody.h"
 #include "core/CoreFixture.h"
-#include "core/ErrorWindow.h"
-#include "core/GameCore.h"
-#include "core/InternetErrorScene.h"
-#include "core/WindowManager.h"
+#include "core/base/GameCore.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Input.h"
@@ -270,7 +270,7 @@ TEST_F(RequestQueueTest, AnUnreadableFileIsDroppedAndDoesNotStopTheQueue) {
 
 TEST_F(RequestQueueTest, PostingOfflineDropsTheRequestAndKeepsTheChangeMarks) {
     GameCore::playerInfo().Storage =
-        std::make_unique<NewStorage>(GameData::Builtin(), [](int) { return 1; });
+        std::make_unique<NewStorage>(GameData::Builtin().StorageSeasons(), [](int) { return 1; });
     GameCore::playerInfo().SaveToJSON(true);  // clears the marks of a new document
     GameCore::playerInfo().Storage->diamonds.SetValue(42);
     Platform::Network::SetReachability(Platform::NetworkReachability::NotReachable);

@@ -16,14 +16,14 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
-#include "content/BundleManifest.h"
-#include "content/BundleWriter.h"
 #include "content/DownloadedContentManager.h"
 #include "content/NewBundlesManager.h"
+#include "content/format/BundleManifest.h"
+#include "content/format/BundleWriter.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
-#include "core/MainMenuState.h"
-#include "core/Player.h"
+#include "core/base/GameCore.h"
+#include "core/player/MainMenuState.h"
+#include "core/player/Player.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/BundleCache.h"
@@ -555,7 +555,8 @@ TEST_F(BundlesManagerTest, ADamagedCachedBundleIsDroppedAndFetchedAgain) {
 }
 
 TEST_F(BundlesManagerTest, TheMainMenuWaitsBehindTheBlockerForItsSeasonsPosters) {
-    PlayerInfo::Get().Storage = std::make_unique<NewStorage>(GameData::Builtin(), nullptr);
+    PlayerInfo::Get().Storage =
+        std::make_unique<NewStorage>(GameData::Builtin().StorageSeasons(), nullptr);
     const int number = PlayerInfo::Get().Storage->GetCurrentSeasonNumber();
     const std::string posters = GameCore::config().GetSeasonConfig(number)->postersBundleName;
     Publish(posters);

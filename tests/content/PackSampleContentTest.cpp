@@ -6,13 +6,13 @@
 #include <set>
 #include <sstream>
 
-#include "content/Bundle.h"
-#include "content/BundleManifest.h"
-#include "story/BuildLoader.h"
-#include "story/CharacterInfoLoader.h"
-#include "story/DialogueNode.h"
-#include "story/EndNode.h"
-#include "story/IllustrationNode.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
+#include "story/graph/DialogueNode.h"
+#include "story/graph/EndNode.h"
+#include "story/graph/IllustrationNode.h"
+#include "story/loading/BuildLoader.h"
+#include "story/loading/CharacterInfoLoader.h"
 
 namespace fs = std::filesystem;
 using namespace Content;

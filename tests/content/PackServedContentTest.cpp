@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/Bundle.h"
-#include "content/BundleManifest.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
 #include "platform/services/TestTempFolder.h"
 #include "server/Server.h"
 

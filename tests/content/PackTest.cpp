@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/Bundle.h"
-#include "content/BundleManifest.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
 #include "pack/Packer.h"
 #include "platform/services/TestTempFolder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SingletonRegistry.h"
+#include "core/base/SingletonRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/LocalNotifications.h"

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "customisation/DressWorn.h"
 #include "customisation/Tattoo.h"
-#include "data/SeasonData.h"
+#include "data/values/SeasonData.h"
+#include "story/appearance/DressWorn.h"
 
 namespace Customisation {
 namespace {

@@ -2,6 +2,8 @@
 // completion of older documents, the date-time rewrite, and failures that keep the old storage.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "data/PlayerInfoFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@ protected:
         info().Attach(&observer);
     }
 
-    NewStorage Fresh() { return NewStorage(GameData::Builtin(), {}); }
+    NewStorage Fresh() { return NewStorage(FourSeasons(), {}); }
 
     RecordingObserver observer;
 };

@@ -1,5 +1,5 @@
-// Shared set-up of the player data tests: a clean PlayerInfo on the built-in season list with
-// known episode counts, log lines captured, and an observer that records notifications.
+// Shared set-up of the player data tests: a clean PlayerInfo on the four seasons the game ships
+// with known episode counts, log lines captured, and an observer that records notifications.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/GameData.h"
-#include "core/Observer.h"
+#include "core/base/Observer.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/LogSink.h"
 
@@ -28,6 +27,11 @@ public:
     Observer::ISubject* lastSubject = nullptr;
 };
 
+// The seasons of the game's built-in configuration asset, as the storage holds them.
+inline SeasonList FourSeasons() {
+    return {{1, "s1"}, {2, "s2"}, {3, "s3"}, {4, "s4"}};
+}
+
 class PlayerInfoFixture : public ::testing::Test {
 protected:
     // Episodes per season in these tests: s1 10, s2 20, s3 30, s4 40.
@@ -37,7 +41,7 @@ protected:
         Platform::LogSink::SetWriter(
             [this](std::string_view line) { logLines.emplace_back(line); });
         info().Clear();
-        info().SetGameData(GameData::Builtin());
+        info().SetSeasons(FourSeasons());
         info().SetEpisodesCountSource(
             [](int seasonNumber) { return seasonNumber * kEpisodesPerSeasonStep; });
     }

@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 
-#include "data/DataValue.h"
-#include "data/DataValueDict.h"
-#include "data/DataValueList.h"
-#include "data/EpisodeData.h"
 #include "data/Purchase.h"
+#include "data/values/DataValue.h"
+#include "data/values/DataValueDict.h"
+#include "data/values/DataValueList.h"
+#include "data/values/EpisodeData.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "backend/GameData.h"
-#include "backend/TimeManager.h"
 #include "core/CoreFixture.h"
-#include "core/EventsManager.h"
-#include "core/GameCore.h"
-#include "core/GameEvents.h"
-#include "core/Observer.h"
+#include "core/base/EventsManager.h"
+#include "core/base/GameCore.h"
+#include "core/base/GameEvents.h"
+#include "core/base/Observer.h"
 #include "data/PlayerInfo.h"
+#include "data/TimeManager.h"
 
 // Records uploads; their callbacks run only when the test answers them.
 class HeldUploads : public Observer::IObserver {
@@ -41,7 +41,7 @@ class EconomyFixture : public CoreFixture {
 protected:
     EconomyFixture() {
         PlayerInfo& info = GameCore::playerInfo();
-        info.SetGameData(GameData::Builtin());
+        info.SetSeasons(GameData::Builtin().StorageSeasons());
         EXPECT_TRUE(info.LoadFromJSON(R"({"data":{"id":"player"}})").Ok());
         info.SaveToJSON(true);  // every holder clean
         info.Attach(&uploads);

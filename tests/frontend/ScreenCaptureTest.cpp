@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreFixture.h"
-#include "core/ErrorWindow.h"
-#include "core/GameCore.h"
-#include "core/WindowManager.h"
+#include "core/base/GameCore.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "platform/engine/Engine.h"

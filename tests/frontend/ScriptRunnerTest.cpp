@@ -6,11 +6,11 @@
 
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
-#include "frontend/ScreenLayout.h"
 #include "frontend/ScriptRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
+#include "ui/ScreenLayout.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "backend/AccountLoader.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
 #include "backend/ServerObserver.h"
-#include "backend/TimeManager.h"
 #include "core/CoreFixture.h"
-#include "core/ErrorWindow.h"
-#include "core/GameCore.h"
-#include "core/WindowManager.h"
-#include "data/AccountLoader.h"
+#include "core/base/GameCore.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
+#include "data/TimeManager.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
 
@@ -48,7 +48,7 @@ protected:
         GameCore::config()._serverUrl = backend->BaseUrl();
         GameCore::server().InitServerRequestMap();
         GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
-        GameCore::playerInfo().SetGameData(GameData::Builtin());
+        GameCore::playerInfo().SetSeasons(GameData::Builtin().StorageSeasons());
         GameCore::playerInfo().Attach(&uploader);
     }
     ~AccountServerTest() override {

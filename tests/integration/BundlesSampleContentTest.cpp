@@ -14,10 +14,10 @@
 
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
-#include "content/BundleManifest.h"
 #include "content/NewBundlesManager.h"
+#include "content/format/BundleManifest.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "platform/services/CurlHttp.h"
 #include "server/ServerHarness.h"
 

@@ -16,22 +16,22 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "backend/ServerObserver.h"
-#include "backend/TimeManager.h"
-#include "content/Bundle.h"
-#include "content/BundleManifest.h"
-#include "core/ErrorWindow.h"
-#include "core/GlobalScreenState.h"
-#include "core/PlayerManager.h"
-#include "core/WindowManager.h"
-#include "customisation/HeroineBundles.h"
-#include "data/EpisodeData.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
+#include "core/player/GlobalScreenState.h"
+#include "core/player/PlayerManager.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
+#include "data/TimeManager.h"
+#include "data/values/EpisodeData.h"
 #include "platform/engine/Input.h"
 #include "platform/services/CurlHttp.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
-#include "story/DialogueNode.h"
-#include "story/EpisodePlayerScene.h"
-#include "story/EpisodeView.h"
+#include "story/appearance/HeroineBundles.h"
+#include "story/graph/DialogueNode.h"
+#include "story/player/EpisodePlayerScene.h"
+#include "story/player/EpisodeView.h"
 
 #ifdef ENCORE_PACKED_CONTENT_DIR
 
@@ -227,7 +227,7 @@ protected:
         GameCore::server().SetHttp(&recorder);
         GameCore::server().InitServerRequestMap();
         GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
-        GameCore::playerInfo().SetGameData(GameData::Builtin());
+        GameCore::playerInfo().SetSeasons(GameData::Builtin().StorageSeasons());
         GameCore::playerInfo().Attach(&uploader);
     }
     ~PlaythroughServerTest() override {

@@ -15,7 +15,7 @@
 #include "backend/NewInternetManager.h"
 #include "backend/RequestBody.h"
 #include "core/CoreFixture.h"
-#include "core/GameCore.h"
+#include "core/base/GameCore.h"
 #include "data/LocalSaveManager.h"
 #include "server/ServerHarness.h"
 

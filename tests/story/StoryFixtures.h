@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "story/CharacterInfoLoader.h"
-#include "story/ContentText.h"
+#include "story/loading/CharacterInfoLoader.h"
+#include "story/loading/ContentText.h"
 
 namespace Dialogue::Testing {
 

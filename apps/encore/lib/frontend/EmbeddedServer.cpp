@@ -4,7 +4,7 @@
 #include <charconv>
 #include <span>
 
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
 #include "platform/services/AtomicFile.h"
 #include "server/Server.h"
 

@@ -7,9 +7,9 @@
 #include <istream>
 
 #include "backend/NewInternetManager.h"
-#include "core/Dbg.h"
+#include "core/base/Dbg.h"
+#include "core/flow/GameScenes.h"
 #include "frontend/EmbeddedServer.h"
-#include "frontend/GameScenes.h"
 #include "frontend/LogFile.h"
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/LaunchSettings.h"
+#include "core/flow/LaunchSettings.h"
 #include "frontend/Options.h"
 
 namespace Engine {

@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "story/BuildLoader.h"
-#include "story/CharacterInfoLoader.h"
-#include "story/DialogueNode.h"
-#include "story/EndNode.h"
-#include "story/IllustrationNode.h"
-#include "story/ItemNode.h"
-#include "story/Lint.h"
-#include "story/MarkersLoader.h"
-#include "story/TransitionNode.h"
+#include "story/graph/DialogueNode.h"
+#include "story/graph/EndNode.h"
+#include "story/graph/IllustrationNode.h"
+#include "story/graph/ItemNode.h"
+#include "story/graph/TransitionNode.h"
+#include "story/loading/BuildLoader.h"
+#include "story/loading/CharacterInfoLoader.h"
+#include "story/loading/Lint.h"
+#include "story/loading/MarkersLoader.h"
 
 namespace Pack {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pack/ContentFolder.h"
-#include "story/ContentProblem.h"
+#include "story/loading/ContentProblem.h"
 
 namespace Pack {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "content/Bundle.h"
-#include "story/ContentProblem.h"
+#include "content/format/Bundle.h"
+#include "story/loading/ContentProblem.h"
 
 namespace Pack {
 

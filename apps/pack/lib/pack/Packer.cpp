@@ -2,8 +2,8 @@
 // holding the dependency listing of all bundles.
 #include "pack/Packer.h"
 
-#include "content/BundleManifest.h"
-#include "content/BundleWriter.h"
+#include "content/format/BundleManifest.h"
+#include "content/format/BundleWriter.h"
 #include "pack/ContentChecker.h"
 #include "pack/ContentFolder.h"
 #include "platform/services/AtomicFile.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "story/ContentProblem.h"
+#include "story/loading/ContentProblem.h"
 
 namespace Pack {
 

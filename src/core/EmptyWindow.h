@@ -1,6 +1,0 @@
-// A window with no behaviour of its own: a panel that only opens and closes.
-#pragma once
-
-#include "core/AWindow.h"
-
-class EmptyWindow : public AWindow {};

@@ -1,0 +1,94 @@
+// Wiring of the start-up services, and the preferences saved on pause, focus loss and quit.
+#include "core/flow/StartupServices.h"
+
+#include "backend/ConfigurationManager.h"
+#include "backend/InternetErrorScene.h"
+#include "backend/NewInternetManager.h"
+#include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
+#include "core/base/SystemConstants.h"
+#include "core/windows/ErrorWindow.h"
+#include "core/windows/WindowManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/CurlHttp.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/RemoteConfig.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr const char* kRemoteConfigFile = "remote_config.json";
+
+void Log(const std::string& text) {
+    Dbg::Log("[Startup] :: " + text, Dbg::Cyan);
+}
+
+}  // namespace
+
+StartupServices* StartupServices::FromGameManager() {
+    Engine::GameObject* object =
+        Engine::Engine::Current().Find(Constants::System::kGameManagerObject);
+    return object != nullptr ? object->GetComponent<StartupServices>() : nullptr;
+}
+
+void StartupServices::Configure() {
+    if (_configured) {
+        return;
+    }
+    _configured = true;
+    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine* current = &engine;
+    _http = std::make_shared<Platform::CurlHttp>(
+        [current](std::function<void()> work) { current->Post(std::move(work)); });
+    GameCore::server().SetHttp(_http.get());
+    GameCore::config().SetRemoteConfig(std::make_unique<Platform::RemoteConfig>(
+        _http, launch.serverUrl, Platform::DataDirectory::Root() / kRemoteConfigFile));
+    // A failed queued request opens the error window; trouble of any kind brings up the
+    // connection error screen with its retry.
+    GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
+    if (!engine.scenes().IsRegistered(Constants::System::kInternetErrorScene)) {
+        InternetErrorScene::Register(engine.scenes());
+    }
+    GameCore::server().Attach(&_errorObserver);
+    Log("services configured for " + launch.serverUrl + " in " +
+        Platform::DataDirectory::Root().string());
+}
+
+void StartupServices::OnDestroy() {
+    NewInternetManager* server = NewInternetManager::Peek();
+    if (server == nullptr || !_configured) {
+        return;
+    }
+    server->Detach(&_errorObserver);
+    // The client goes with this object; the queue must not keep a pointer to it.
+    server->SetHttp(nullptr);
+}
+
+void StartupServices::SavePreferences() {
+    const Platform::FileStatus saved = Platform::Preferences::Shared().Save();
+    if (!saved.ok) {
+        Dbg::Log("[Startup] :: the preferences could not be written (" + saved.error +
+                     "); kept for the next save",
+                 Dbg::Red);
+    }
+}
+
+void StartupServices::OnApplicationPause(bool paused) {
+    if (paused) {
+        SavePreferences();
+    }
+}
+
+void StartupServices::OnApplicationFocus(bool focused) {
+    if (!focused) {
+        SavePreferences();
+    }
+}
+
+void StartupServices::OnApplicationQuit() {
+    SavePreferences();
+}
+
+}  // namespace Frontend

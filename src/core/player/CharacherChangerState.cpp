@@ -1,0 +1,29 @@
+#include "core/player/CharacherChangerState.h"
+
+#include "core/base/Dbg.h"
+#include "core/player/EpisodePlayerState.h"
+#include "core/player/MainMenuState.h"
+#include "core/player/Player.h"
+#include "platform/engine/Engine.h"
+
+namespace Model::PlayerInfo {
+
+void CharacherChangerState::onEnter() {
+    Engine::Engine::Current().scenes().LoadScene(Constants::System::kCharacterChangerScene,
+                                                 Engine::LoadSceneMode::Additive);
+}
+
+void CharacherChangerState::Close(Player& player) const {
+    // Copied: replacing the player's state may destroy this state.
+    const std::string previous = prevState;
+    if (previous == kFromEpisode) {
+        player.SetState(std::make_shared<EpisodePlayerState>());
+    } else if (previous == kFromMenu) {
+        player.SetState(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+    } else {
+        Dbg::Log("Unknown state", Dbg::Red);
+    }
+    Engine::Engine::Current().scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
+}
+
+}  // namespace Model::PlayerInfo

@@ -1,0 +1,18 @@
+#include "core/player/Player.h"
+
+namespace Model::PlayerInfo {
+
+void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
+    // Held here so that neither state is destroyed while one of its own steps is running.
+    std::shared_ptr<PlayerState> previous = _state;
+    if (previous) {
+        previous->onExit();
+    }
+    _state = state;
+    if (state) {
+        state->_player = this;
+        state->onEnter();
+    }
+}
+
+}  // namespace Model::PlayerInfo

@@ -1,0 +1,14 @@
+#include "core/player/PlayerManager.h"
+
+#include "core/base/SystemConstants.h"
+#include "platform/engine/Engine.h"
+
+namespace Managers::PlayerManager {
+
+PlayerManager* PlayerManager::FromGameManager() {
+    Engine::GameObject* gameManager =
+        Engine::Engine::Current().Find(Constants::System::kGameManagerObject);
+    return gameManager != nullptr ? gameManager->GetComponent<PlayerManager>() : nullptr;
+}
+
+}  // namespace Managers::PlayerManager

@@ -1,0 +1,52 @@
+// A line of dialogue on the episode player: the animator trigger that brings its speaker in, the
+// speaker's figure layers, the text (with marker fragments and the heroine's name) revealed by the
+// typewriter, and the answer buttons, free or paid.
+#pragma once
+
+#include <functional>
+
+#include "story/graph/DialogueNode.h"
+#include "story/graph/Markers.h"
+#include "story/nodes/IAdapterNode.h"
+
+namespace Model::Scenes {
+class EpisodeView;
+}
+
+namespace Model::Adapter {
+
+class DialogueNodeAdapter final : public IAdapterNode {
+public:
+    DialogueNodeAdapter(Dialogue::DialogueNode& adapted, Scenes::EpisodeView& view,
+                        std::function<void(int)> choiceButtonCreate,
+                        Dialogue::Markers* seasonMarkers)
+        : node(adapted),
+          context(view),
+          onChoiceButtonCreate(std::move(choiceButtonCreate)),
+          markers(seasonMarkers) {}
+
+    // The entry triggers: a system message, and how the speaker comes in.
+    void Process() override;
+    // Images, text, buttons. With the view's TransitionStart set the text stays hidden.
+    void SetInfo() override;
+    // The exit triggers, judged against the adapter current now.
+    void SetTriggers() override;
+
+    // The entry trigger of the global animator for this line after `previous` (may be null).
+    const char* EntryTrigger(const DialogueNodeAdapter* previous) const;
+    // The line's text as shown: marker fragments whose flag holds, then "[NAME]" replaced.
+    std::string ShownText() const;
+
+    Dialogue::DialogueNode& node;
+    Scenes::EpisodeView& context;
+    std::function<void(int)> onChoiceButtonCreate;
+    Dialogue::Markers* markers;
+
+private:
+    void SetImages();
+    void SetText();
+    void CreateButtons();
+    bool SpeakerIsHeroine() const;
+};
+
+}  // namespace Model::Adapter

@@ -1,0 +1,275 @@
+// The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
+// fresh start opens the current episode with a loaded document and its bundles; a second start
+// over the same data directory is the same account, with what the first run saved on quitting;
+// with the server down, or a bundle missing on it, the connection error screen comes up, and its
+// retry once the server can answer carries on. The engine runs on the manual clock; waits for the
+// server are bounded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "backend/NewInternetManager.h"
+#include "content/NewBundlesManager.h"
+#include "core/CoreFixture.h"
+#include "core/base/GameCore.h"
+#include "core/base/SystemConstants.h"
+#include "core/flow/App.h"
+#include "core/flow/GameScenes.h"
+#include "core/flow/LaunchSettings.h"
+#include "core/player/EpisodePlayerState.h"
+#include "core/player/GlobalScreenState.h"
+#include "core/player/MainMenuState.h"
+#include "core/player/PlayerManager.h"
+#include "data/PlayerInfo.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/services/AnalyticsLog.h"
+#include "server/Server.h"
+#include "story/player/EpisodeModel.h"
+
+namespace {
+
+class StartupTest : public CoreFixture {
+protected:
+    StartupTest() : content(ENCORE_PACKED_CONTENT_DIR) { EXPECT_TRUE(StartServer(0)); }
+
+    ~StartupTest() override {
+        engine.reset();  // the request queue and its client go before the server
+        server.reset();
+        App::UploadObserverFactory() = {};
+        Platform::AnalyticsLog::ResetShared();
+    }
+
+    // Serves the packed sample content from a database in the data directory.
+    bool StartServer(int port) {
+        server.reset();
+        EncoreServer::ServerOptions options;
+        options.port = port;
+        options.databasePath = (dataDir / "server.db").string();
+        options.contentFolder = content.string();
+        options.logLevel = EncoreServer::LogLevel::None;
+        server = std::make_unique<EncoreServer::Server>(options);
+        const auto started = server->Start();
+        EXPECT_TRUE(started.Ok()) << started.error;
+        serverPort = started.port;
+        return started.Ok();
+    }
+
+    // A new run of the game over the data directory, as the front end starts it: the guest id is
+    // the installation id kept there.
+    void StartGame() {
+        engine.reset();
+        SingletonRegistry::DropAll();
+        Platform::Preferences::ResetShared();
+        Platform::AnalyticsLog::ResetShared();
+        engine = std::make_unique<Engine::Engine>();
+        launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
+        launch.guestId = Platform::AnalyticsLog::InstallationId();
+        launch.dataDirectory = dataDir;
+        engine->scenes().LoadScene(Frontend::RegisterGameScenes(*engine, launch));
+        engine->Step(Engine::Engine::kDefaultFrameTime);
+    }
+
+    // Steps the engine until `done` holds, for at most 30 s of real time, noting the fullest the
+    // loading screen's bar was seen.
+    bool RunUntil(const std::function<bool()>& done) {
+        return engine->RunUntil(
+            [&] {
+                if (Engine::GameObject* bar = engine->Find("Progress")) {
+                    if (const auto* image = bar->GetComponent<Engine::Image>()) {
+                        fullestBar = std::max(fullestBar, image->fillAmount);
+                    }
+                }
+                return done();
+            },
+            30.0);
+    }
+
+    static bool InEpisodePlayer() {
+        auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
+        return manager != nullptr &&
+               manager->_player->StateAs<Model::PlayerInfo::EpisodePlayerState>() != nullptr &&
+               Engine::Engine::Current().scenes().GetSceneByBuildIndex(
+                   static_cast<int>(Constants::System::Scene::EpisodePlayer)) != nullptr;
+    }
+    bool ErrorScreenUp() const {
+        return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
+    }
+    // What an episode's end does: `next` becomes the current episode, then the main menu (a
+    // stand-in here) opens.
+    bool EndTheEpisodeInto(int next) {
+        Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(next);
+        Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+            std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
+                                                               false));
+        return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
+    }
+    static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
+
+    // The fresh start's end state: the document loaded and the bundles of a new account's
+    // current episode (the first of season 3) there, the bar seen full.
+    void ExpectEpisodeOpened() {
+        ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+        EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(launch.guestId));
+        EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
+        EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
+        EXPECT_FLOAT_EQ(fullestBar, 1.0f);
+    }
+
+    std::filesystem::path content;
+    std::unique_ptr<EncoreServer::Server> server;
+    int serverPort = 0;
+    Frontend::LaunchSettings launch;
+    float fullestBar = 0.0f;
+};
+
+TEST_F(StartupTest, AFreshStartOpensTheCurrentEpisodeWithItsBundlesDownloaded) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    EXPECT_FALSE(ErrorScreenUp());
+    EXPECT_TRUE(Logged("[Startup] :: entering the episode player"));
+}
+
+TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    const std::string firstId = launch.guestId;
+    // Changed without an upload of its own: only the quit hook sends it.
+    NewStorage& storage = *GameCore::playerInfo().Storage;
+    const int gems = storage.diamonds.Value() + 7;
+    storage.diamonds.SetValue(gems);
+    Platform::Preferences::Shared().SetInt("startupTestKey", 3);
+    engine->SendApplicationQuit();
+    ASSERT_TRUE(RunUntil(QueueEmpty));
+
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_EQ(launch.guestId, firstId);
+    ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+    EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
+    EXPECT_EQ(GameCore::playerInfo().Storage->diamonds.Value(), gems);
+    EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), 3);
+}
+
+TEST_F(StartupTest, GoingToTheBackgroundOrLosingFocusWritesThePreferences) {
+    const struct {
+        const char* name;
+        void (*notice)(Engine::Engine&);
+    } cases[] = {
+        {"pause", [](Engine::Engine& e) { e.SendApplicationPause(true); }},
+        {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
+    };
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    int value = 0;
+    for (const auto& c : cases) {
+        Platform::Preferences::Shared().SetInt("startupTestKey", ++value);
+        c.notice(*engine);
+        // What the file holds, not what the store has in memory.
+        Platform::Preferences::ResetShared();
+        EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), value) << c.name;
+    }
+}
+
+TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) {
+    const int port = serverPort;
+    server->Stop();
+    StartGame();
+    ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
+    EXPECT_EQ(GameCore::playerInfo().Storage, nullptr);
+    // The screen stays up and nothing moves on while the server is away.
+    engine->RunFor(2.0);
+    EXPECT_TRUE(ErrorScreenUp());
+    EXPECT_FALSE(InEpisodePlayer());
+
+    ASSERT_TRUE(StartServer(port));
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    EXPECT_FALSE(ErrorScreenUp());
+}
+
+}  // namespace
+
+TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesOnlyWhatIsLeft) {
+    const std::filesystem::path partial = dataDir / "content";
+    std::filesystem::copy(content, partial);
+    for (const char* file : {"episode 1_s3", "episode 1_s3.manifest"}) {
+        std::filesystem::rename(partial / file, dataDir / file);
+    }
+    content = partial;
+    ASSERT_TRUE(StartServer(0));
+    StartGame();
+    ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
+    ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
+    EXPECT_LT(fullestBar, 1.0f);
+    // Downloads already under way when the episode's manifest failed still land.
+    ASSERT_TRUE(RunUntil([] { return GameCore::bundles().FindBundle("characters_s3"); }));
+
+    for (const char* file : {"episode 1_s3", "episode 1_s3.manifest"}) {
+        std::filesystem::rename(dataDir / file, partial / file);
+    }
+    server->RescanContent();
+    log.clear();
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ExpectEpisodeOpened();
+    // The account and the bundles already there were kept, not fetched again.
+    EXPECT_FALSE(Logged("Loading user started"));
+    EXPECT_FALSE(Logged("/bundles/characters_s3"));
+    EXPECT_TRUE(Logged("/bundles/episode%201_s3"));
+}
+
+TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(EndTheEpisodeInto(2));
+    EXPECT_NE(engine->Find("GoOn"), nullptr);
+    log.clear();
+
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_NE(GameCore::bundles().FindBundle("episode 2_s3"), nullptr);
+    EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
+}
+
+TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBackToIt) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    // What an end node into the hub does.
+    Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
+        std::make_shared<Model::PlayerInfo::GlobalScreenState>(
+            std::vector<Dialogue::Characters>{{"WithStar", "Rafe", "HubRafe"}}, "episode 1",
+            "Villa", "Villa_Terrace"));
+    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("GlobalScreen"); }));
+
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    EXPECT_EQ(Model::Scenes::EpisodeModel().CurrentBuild(), "Villa");
+}
+
+TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+
+    const auto status = [this] {
+        Engine::GameObject* text = engine->Find("Status");
+        return text != nullptr ? text->GetComponent<Engine::Text>()->text() : std::string();
+    };
+    ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
+        << status();
+    engine->RunFor(1.0);
+    EXPECT_FALSE(ErrorScreenUp());
+    EXPECT_FALSE(Logged("/bundles/episode%204_s3"));
+}

@@ -1,0 +1,173 @@
+// Dialogue lines on the episode player: the speaker's entry trigger, the shown text with marker
+// fragments and the heroine's name, free and paid answers, buying a premium answer, too few gems,
+// and the dialogue window raised for many answers on a tall screen.
+#include "story/nodes/DialogueNodeAdapter.h"
+
+#include "data/values/EpisodeData.h"
+#include "story/player/EpisodePlayerTestWorld.h"
+
+namespace Model::Scenes::Testing {
+namespace {
+
+// A line of Kai with a free answer 0 and an answer 1 costing `cost` gems.
+std::string Question(int cost) {
+    return R"({"kind": "DialogueNode", "id": "q", "character": "kai", "currentPose": "Casual",
+               "currentEmotion": "Smile", "text": "Well?",
+               "answers": [{"text": "Go on, [NAME]."}, {"text": "Kiss him", "cost": )" +
+           std::to_string(cost) + R"(}],
+               "connections": {"answers 0": ["a0"], "answers 1": ["a1"]}},)" +
+           KaiLine("a0", "Free.") + "," + KaiLine("a1", "Paid.");
+}
+
+std::string HeroineLine(const std::string& id, const std::string& next = {}) {
+    std::string json =
+        R"({"kind": "DialogueNode", "id": ")" + id +
+        R"(", "character": "player", "currentPose": "None", "currentEmotion": "Basic", "text": "Me.")";
+    if (!next.empty()) {
+        json += R"(, "connections": {"output": [")" + next + "\"]}";
+    }
+    return json + "}";
+}
+
+class DialogueNodeAdapterTest : public EpisodePlayerWorld {
+protected:
+    // The button of answer `index` (from 0); buttons are numbered from 1.
+    Engine::GameObject* Answer(int index) {
+        return engine->Find("Answer " + std::to_string(index + 1));
+    }
+    int Purchases() const {
+        return static_cast<int>(PlayerInfoStorage().Purchases.Value()->size());
+    }
+    static NewStorage& PlayerInfoStorage() { return *::PlayerInfo::Get().Storage; }
+};
+
+TEST_F(DialogueNodeAdapterTest, TextGetsTrueMarkerFragmentsInOrderAndTheHeroinesNameEverywhere) {
+    EpisodeData stored;
+    stored.markers.Set("met_kai", DataValue<bool>(true));
+    stored.markers.Set("kissed", DataValue<bool>(true));
+    stored.markers.Set("lied", DataValue<bool>(false));
+    Season().episodes.Set("episode 1", std::move(stored));
+    Open(R"({"kind": "DialogueNode", "id": "m", "character": "kai", "currentPose": "Casual",
+             "currentEmotion": "Smile", "text": "[NAME], it is you, [NAME].",
+             "markers": [{"param": "kissed", "text": " Again."}, {"param": "lied", "text": " Liar."},
+                         {"param": "", "text": " Never."}, {"param": "met_kai", "text": " Hi."}],
+             "answers": [{"text": "Yes, [NAME]."}], "connections": {"answers 0": ["b"]}},)" +
+         KaiLine("b", "Bye."));
+    ReadLine();
+    EXPECT_EQ(Phrase(), "Mia, it is you, Mia. Again. Hi.");
+    EXPECT_EQ(view->CharacterNameArea->text(), "Kai");
+    ASSERT_NE(Answer(0), nullptr);
+    EXPECT_EQ(Answer(0)->Find("Text")->GetComponent<Engine::Text>()->text(), "Yes, [NAME].");
+}
+
+TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMovesOn) {
+    Open(Question(5));
+    ReadLine();
+    ASSERT_NE(Answer(1), nullptr);
+    Engine::GameObject* cost = Answer(1)->Find("Cost");
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->GetComponent<Engine::Text>()->text(), "5");
+    EXPECT_EQ(Answer(0)->Find("Cost"), nullptr);
+    saveCounter.saves = 0;
+    AnsweringObserver backend;  // the counters change once the backend has the new balance
+    ::PlayerInfo::Get().Attach(&backend);
+
+    ASSERT_TRUE(Tap("Answer 2"));
+    EXPECT_EQ(NodeId(), "a1");
+    EXPECT_EQ(Storage().diamonds.Value(), 5);
+    // The header's gem counter follows, with the change beside it.
+    Engine::GameObject* counter = view->ShopButton->gameObject().Find("Balance");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetComponent<Engine::Text>()->text(), "5");
+    EXPECT_EQ(view->ShopButton->gameObject().Find("Change")->GetComponent<Engine::Text>()->text(),
+              "-5");
+    ::PlayerInfo::Get().Detach(&backend);
+    EXPECT_TRUE(model().PurchasesExists("q", 1));
+    EXPECT_GE(saveCounter.saves, 1);
+    EXPECT_TRUE(Logged("Send_GameCurrencySpend"));
+}
+
+TEST_F(DialogueNodeAdapterTest, ABoughtPremiumAnswerIsFreeInALaterPlaythrough) {
+    Storage().Purchases.Add(Purchase("q", 1));
+    Open(Question(5));
+    ReadLine();
+    ASSERT_NE(Answer(1), nullptr);
+    EXPECT_EQ(Answer(1)->Find("Cost"), nullptr);
+    ASSERT_TRUE(Tap("Answer 2"));
+    EXPECT_EQ(NodeId(), "a1");
+    EXPECT_EQ(Storage().diamonds.Value(), 10);
+    EXPECT_EQ(Purchases(), 1);
+}
+
+TEST_F(DialogueNodeAdapterTest, TooFewGemsShowTheWarningAndTakeNothing) {
+    Storage().diamonds.SetValue(4);
+    Open(Question(5));
+    ReadLine();
+    ASSERT_TRUE(Tap("Answer 2"));
+    EXPECT_EQ(NodeId(), "q");
+    EXPECT_TRUE(view->DiamondsWarningPanel->activeSelf());
+    EXPECT_EQ(Storage().diamonds.Value(), 4);
+    EXPECT_EQ(Purchases(), 0);
+    ASSERT_TRUE(Tap("OkButton"));  // dismissed, the free answer is still there to take
+    EXPECT_FALSE(view->DiamondsWarningPanel->activeSelf());
+    ASSERT_TRUE(Tap("Answer 1"));
+    EXPECT_EQ(NodeId(), "a0");
+}
+
+TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) {
+    Open(Question(0));
+    engine->RunFor(0.75);
+    ASSERT_TRUE(view->TextIsWriting);
+    ASSERT_NE(Answer(0), nullptr);
+    Tap("Answer 1");
+    EXPECT_EQ(NodeId(), "q");
+}
+
+TEST_F(DialogueNodeAdapterTest, FiveAnswersRaiseTheDialogueWindowOnlyOnANineBySixteenScreen) {
+    struct Case {
+        Engine::Vector2 screen;
+        int answers;
+        float y;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 5, 80.0f}, {{1080, 1920}, 4, 0.0f}, {{1536, 2048}, 5, 0.0f}};
+    // The screen classifier reads the ratio as the device writes numbers; this device uses commas.
+    Platform::Locale::SetDecimalSeparator(',');
+    Open(Question(0));
+    ReadLine();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.screen.y);
+        engine->screenSize = test.screen;
+        view->OnChoiceButtonCreate(test.answers);
+        EXPECT_EQ(view->DialogueWindow->transform.localPosition.y, test.y);
+    }
+}
+
+TEST_F(DialogueNodeAdapterTest, EntryTriggerDependsOnTheSpeakerAndTheLineBefore) {
+    Open(R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["h1"]}},)" +
+         HeroineLine("h1", "h2") + "," + HeroineLine("h2", "k") + "," + KaiLine("k", "Hey."));
+    std::vector<std::string> states;
+    view->GlobalAnimator->stateEntered.Add(
+        [&](const std::string& state) { states.push_back(state); });
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "h2");
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "k");
+    ReadLine();
+    EXPECT_EQ(Phrase(), "Hey.");
+    // The heroine comes in after the transition, stays for her second line, then Kai comes in.
+    const std::vector<std::string> expected = {"LinePlayerIn",    "LinePlayer",   "LineEnd",
+                                               "LinePlayer",      "LineEnd",      "LineSpeakerOut",
+                                               "LineScenery",     "SceneryDone",  "Idle",
+                                               "LineCharacterIn", "LineCharacter"};
+    std::vector<std::string> seen;
+    for (const std::string& state : states) {
+        if (state != "Idle" || (!seen.empty() && seen.back() == "SceneryDone")) {
+            seen.push_back(state);
+        }
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+}  // namespace Model::Scenes::Testing

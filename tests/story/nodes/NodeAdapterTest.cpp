@@ -1,0 +1,223 @@
+// The pass-through and leaving nodes of the episode player: branches, comparisons, connectors,
+// items at the resume point, plain transitions and the episode finish.
+#include "data/values/EpisodeData.h"
+#include "platform/engine/widgets/CanvasGroup.h"
+#include "story/player/EpisodePlayerTestWorld.h"
+
+namespace Model::Scenes::Testing {
+namespace {
+
+class NodeAdapterTest : public EpisodePlayerWorld {
+protected:
+    // Whether a front end would draw `object`: its groups' alpha.
+    static bool Seen(const Engine::Component* widget) {
+        return widget != nullptr &&
+               Engine::CanvasGroup::EffectiveAlpha(widget->gameObject()) > 0.0f;
+    }
+
+    void StoreRelationships(float kai, float leo) {
+        EpisodeData entry;
+        entry.relationships.Set("kai", DataValue<float>(kai));
+        entry.relationships.Set("leo", DataValue<float>(leo));
+        Season().episodes.Set(Text(Season().current_episode), std::move(entry));
+    }
+};
+
+TEST_F(NodeAdapterTest, BranchEvaluatesEveryConditionAndStoresMarkersAfterEachTrueOne) {
+    Open(R"({"kind": "Branch", "id": "br", "conditions": [
+                {"call": "Set", "args": ["true", "met_kai"]},
+                {"call": "GreaterThan", "args": [5, "kai"]},
+                {"call": "Set", "args": ["2", "kai"]}],
+             "connections": {"pass": ["p"], "fail": ["f"]}},)" +
+         KaiLine("p", "Passed.") + "," + KaiLine("f", "Failed."));
+
+    EXPECT_EQ(NodeId(), "f");
+    EXPECT_EQ(saveCounter.saves, 2);
+    const EpisodeData* stored = Season().episodes.Find("episode 1");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->relationships.Find("kai"), nullptr);
+    EXPECT_EQ(stored->relationships.Find("kai")->Value(), 2.0f);  // set after the false one
+    ASSERT_NE(stored->markers.Find("met_kai"), nullptr);
+    EXPECT_TRUE(stored->markers.Find("met_kai")->Value());
+}
+
+struct ComparisonCase {
+    const char* name;
+    float kai, leo;
+    const char* data;  // the node's entries
+    int entries;
+    const char* reached;
+};
+
+class ComparisonTest : public NodeAdapterTest,
+                       public ::testing::WithParamInterface<ComparisonCase> {};
+
+TEST_P(ComparisonTest, FollowsValueThenPriorityThenTheLaterEntry) {
+    const ComparisonCase& test = GetParam();
+    StoreRelationships(test.kai, test.leo);
+    std::string ports = R"("data 0": ["x0"], "data 1": ["x1"])";
+    if (test.entries == 3) {
+        ports += R"(, "data 2": ["x2"])";
+    }
+    Open(std::string(R"({"kind": "ComparsionNode", "id": "cmp", "data": )") + test.data +
+         R"(, "connections": {)" + ports + "}}," + KaiLine("x0", "0") + "," + KaiLine("x1", "1") +
+         "," + KaiLine("x2", "2"));
+    EXPECT_EQ(NodeId(), test.reached);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, ComparisonTest,
+    ::testing::Values(
+        ComparisonCase{"equal values: higher priority", 3, 3,
+                       R"([{"priority": 2, "param": "kai"}, {"priority": 1, "param": "leo"}])", 2,
+                       "x0"},
+        ComparisonCase{"equal values, equal priorities: later entry", 3, 3,
+                       R"([{"priority": 1, "param": "kai"}, {"priority": 1, "param": "leo"}])", 2,
+                       "x1"},
+        ComparisonCase{"the same param twice: its first entry", 5, 3,
+                       R"([{"priority": 1, "param": "kai"}, {"priority": 1, "param": "leo"},
+                           {"priority": 2, "param": "kai"}])",
+                       3, "x0"},
+        ComparisonCase{"value beats priority", 4, 3,
+                       R"([{"priority": 1, "param": "kai"}, {"priority": 9, "param": "leo"}])", 2,
+                       "x0"},
+        ComparisonCase{"an unset relationship reads 0", 0, -1,
+                       R"([{"priority": 1, "param": "leo"}, {"priority": 1, "param": "noor"}])", 2,
+                       "x1"}));
+
+TEST_F(NodeAdapterTest, AComparisonWithoutEntriesLeavesTheStoryThere) {
+    Open(R"({"kind": "ComparsionNode", "id": "cmp", "data": []})");
+    EXPECT_EQ(NodeId(), "cmp");
+}
+
+TEST_F(NodeAdapterTest, ConnectorContinuesAtTheStartOfTheNamedBuild) {
+    Open(R"({"kind": "ConnectorNode", "id": "c", "NextBuildNode": "Date"})",
+         KaiLine("d1", "On the date."));
+    EXPECT_EQ(NodeId(), "d1");
+    EXPECT_EQ(Text(Season().current_build), "Date");
+    EXPECT_EQ(Text(Season().current_node), "d1");
+}
+
+TEST_F(NodeAdapterTest, AnItemAtTheResumePointIsSkipped) {
+    Season().current_node.SetValue("item");
+    Open(KaiLine("a", "Before.", "item") + "," +
+         R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    EXPECT_EQ(NodeId(), "b");
+    EXPECT_FALSE(model().IsItemFrameActive);
+}
+
+TEST_F(NodeAdapterTest, AnItemShownMidStoryWaitsForATapThenMovesOnAfterItsFrameCloses) {
+    episodeArt = {{"items/Item_Shell.png", AssetKind::Sprite, ""}};  // the build carries its item
+    Open(KaiLine("a", "Look.", "item") + "," +
+         R"({"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    EXPECT_FALSE(Seen(view->ItemFrame.Get()));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "item");
+    EXPECT_TRUE(model().IsItemFrameActive);
+    EXPECT_EQ(view->ItemName->text(), "Shell");
+    ASSERT_NE(view->ItemImage->sprite, nullptr);
+    EXPECT_EQ(view->ItemImage->sprite->name, "Item_Shell");
+    engine->RunFor(0.5);
+    EXPECT_TRUE(Seen(view->ItemFrame.Get()));
+    Tap();
+    engine->RunFor(0.65);
+    EXPECT_EQ(NodeId(), "item");
+    engine->RunFor(0.1);  // crosses 0.7 s
+    EXPECT_EQ(NodeId(), "b");
+    EXPECT_FALSE(model().IsItemFrameActive);
+    EXPECT_FALSE(Seen(view->ItemFrame.Get()));
+}
+
+TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequence) {
+    Season().achievmentArray.Add(std::string("s1_dance"));
+    Open(KaiLine("a", "Look.", "il") + "," +
+         R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
+             "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "il");
+    EXPECT_EQ(Season().achievmentArray.Value()->size(), 1u);  // already unlocked: not added again
+    EXPECT_FALSE(view->HeaderTapZone->activeSelf());
+    Tap();                // the sequence is still running: nothing happens
+    engine->RunFor(3.9);  // fade 0.3 s, fade-in clip, 3 s (minus the second ReadAndTap waited)
+    EXPECT_TRUE(model().IsIlluStrationShowed);
+    EXPECT_TRUE(Seen(view->IllustrationImage.Get()));
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));  // nothing new to announce
+    EXPECT_EQ(NodeId(), "il");
+    Tap();
+    EXPECT_FALSE(model().IsIlluStrationShowed);
+    engine->RunFor(0.9);  // fade-out clip 0.5 s, background 0.3 s
+    EXPECT_EQ(NodeId(), "b");
+    EXPECT_TRUE(view->HeaderTapZone->activeSelf());
+    EXPECT_FALSE(Seen(view->IllustrationImage.Get()));
+}
+
+TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
+    Open(KaiLine("a", "Look.", "il") + "," +
+         R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
+             "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "il");
+    engine->RunFor(1.0);  // background and fade-in over: the alert slides in
+    EXPECT_TRUE(Seen(view->AlertBox.Get()));
+    engine->RunFor(3.0);  // 3 s later it slides out again
+    EXPECT_FALSE(Seen(view->AlertBox.Get()));
+}
+
+TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnce) {
+    Open(R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    EXPECT_EQ(NodeId(), "b");
+    EXPECT_EQ(saveCounter.saves, 1);
+    EXPECT_EQ(Text(Season().current_node), "b");
+}
+
+struct FinishCase {
+    int episode;
+    bool completedBefore;
+    int gems;
+    bool completed;
+    bool review;
+    bool doubleReward;
+};
+
+class FinishTest : public NodeAdapterTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(FinishTest, RewardsRecordsAndOpensTheMainMenu) {
+    const FinishCase& test = GetParam();
+    AnsweringObserver answering;
+    ::PlayerInfo::Get().Attach(&answering);
+    Season().current_episode.SetValue("episode " + std::to_string(test.episode));
+    Season().isCompleted.SetValue(test.completedBefore);
+    Season().bg.SetValue("Beach");
+    Season().globalscreen.SetValue("kai\n");
+    Open(R"({"kind": "EndNode", "id": "end", "scene_name": "MainMenu"})");
+
+    EXPECT_EQ(Storage().diamonds.Value(), test.gems);
+    EXPECT_EQ(Season().isCompleted.Value(), test.completed);
+    const auto passed = Season().EpisodesPassed();
+    EXPECT_NE(std::find(passed.begin(), passed.end(), test.episode), passed.end());
+    EXPECT_EQ(Text(Season().current_episode), "episode " + std::to_string(test.episode + 1));
+    EXPECT_EQ(Text(Season().bg), "");
+    EXPECT_EQ(Text(Season().globalscreen), "");
+    EXPECT_FALSE(Season().isEpisodeStarted.Value());
+    auto* menu = model().player->StateAs<Model::PlayerInfo::MainMenuState>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ShowReview, test.review);
+    EXPECT_EQ(menu->_doubleReward, test.doubleReward);
+    ::PlayerInfo::Get().Detach(&answering);
+}
+
+INSTANTIATE_TEST_SUITE_P(Episodes, FinishTest,
+                         ::testing::Values(FinishCase{1, false, 11, false, true, true},
+                                           FinishCase{42, false, 11, true, false, false},
+                                           FinishCase{43, true, 10, true, false, false}));
+
+}  // namespace
+}  // namespace Model::Scenes::Testing
