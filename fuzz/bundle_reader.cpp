@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto result =

@@ -6,9 +6,10 @@ usage: tools/check-includes.py [PROJECT_DIR]
 The layers, lowest first. A file may include headers of its own layer and of the layers listed
 before it, never of a layer listed after it:
 
-    platform/engine  platform/services   the engine and the platform services: nothing of the game
+    platform/engine  platform/services   the engine, the platform services and the content bundle
+    platform/bundles                     files: nothing of the game
     core/base                            logging, singletons, registry, event bus, constants
-    data/values  content/format          tracked values and records; the bundle file formats
+    data/values                          tracked values and the records built of them
     ui                                   easing curves and layout helpers for building screens
     core/tasks                           the task framework
     core/windows                         windows, blocker, transitions, object pool
@@ -26,11 +27,11 @@ before it, never of a layer listed after it:
     apps                                 the front ends, the server, the packer
 
 Further rules:
-  - platform/engine and platform/services include nothing of the game; platform/services
-    includes nothing of platform/engine either.
+  - platform/ includes nothing of the game; platform/services and platform/bundles include
+    nothing of platform/engine either.
   - story/graph and story/loading (the story model and its readers, which the content packer
     links alone) include no engine header and nothing of story/nodes, story/player, story/text
-    or story/appearance; content/format (the bundle file formats) likewise needs no engine.
+    or story/appearance.
   - nothing in src/ includes a header of apps/.
 Exits 1 and lists every include that breaks a rule.
 """
@@ -39,9 +40,9 @@ import re
 import sys
 
 LAYERS = [
-    ['platform/engine', 'platform/services'],
+    ['platform/engine', 'platform/services', 'platform/bundles'],
     ['core/base'],
-    ['data/values', 'content/format'],
+    ['data/values'],
     ['ui'],
     ['core/tasks'],
     ['core/windows'],
@@ -58,8 +59,8 @@ LAYERS = [
     ['core/flow'],
 ]
 RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
-ENGINE_FREE = ('story/graph/', 'story/loading/', 'content/format/')
-ENGINE_FREE_MAY_INCLUDE = ('story/graph/', 'story/loading/', 'content/format/', 'core/base/Dbg.h',
+ENGINE_FREE = ('story/graph/', 'story/loading/')
+ENGINE_FREE_MAY_INCLUDE = ('story/graph/', 'story/loading/', 'core/base/Dbg.h',
                            'core/base/NodeRecords.h', 'core/base/TransitionMaterial.h',
                            'core/base/TransitionMode.h', 'data/values/', 'platform/services/',
                            'platform/engine/Color.h')
@@ -97,7 +98,7 @@ def problems(root):
             elif RANK[theirs] > RANK[mine]:
                 yield f'{rel}: includes "{target}" ({theirs} lies above {mine})'
             elif mine.startswith('platform/') and theirs == 'platform/engine' and mine != theirs:
-                yield f'{rel}: includes "{target}" (the services know nothing of the engine)'
+                yield f'{rel}: includes "{target}" (only the engine knows the engine)'
             elif rel.startswith(ENGINE_FREE) and not target.startswith(ENGINE_FREE_MAY_INCLUDE):
                 yield f'{rel}: includes "{target}" (the story model and formats need no engine)'
 

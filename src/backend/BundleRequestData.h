@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/services/BundleCache.h"
 
 struct BundleRequestData {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleManifest.h"
 #include "core/base/ASingletonMonoConcrete.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/BundleCache.h"
 
 class TasksManager;

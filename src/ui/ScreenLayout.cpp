@@ -8,7 +8,7 @@
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Text.h"
 
-namespace Frontend {
+namespace Ui {
 
 namespace {
 
@@ -52,4 +52,4 @@ Engine::Button& ScreenLayout::LabelledButton(const char* name, Engine::GameObjec
     return object.AddComponent<Engine::Button>();
 }
 
-}  // namespace Frontend
+}  // namespace Ui

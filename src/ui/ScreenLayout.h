@@ -13,7 +13,7 @@ class GameObject;
 class Text;
 }  // namespace Engine
 
-namespace Frontend {
+namespace Ui {
 
 class ScreenLayout {
 public:
@@ -30,4 +30,4 @@ public:
                                           const std::string& label);
 };
 
-}  // namespace Frontend
+}  // namespace Ui

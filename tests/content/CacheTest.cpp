@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/BundleCache.h"
 #include "server/ServerHarness.h"
 

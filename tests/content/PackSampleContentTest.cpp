@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "story/graph/DialogueNode.h"
 #include "story/graph/EndNode.h"
 #include "story/graph/IllustrationNode.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/TestTempFolder.h"
 #include "server/Server.h"
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleManifest.h"
 #include "pack/Packer.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/TestTempFolder.h"
 
 namespace fs = std::filesystem;

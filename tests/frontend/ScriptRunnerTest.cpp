@@ -14,7 +14,7 @@
 
 namespace {
 
-using Frontend::ScreenLayout;
+using Ui::ScreenLayout;
 
 // "Encore", a Play and a Quit button; Play opens a notice on a higher canvas whose dialogue area
 // closes it again, Quit asks the game to leave.

@@ -15,9 +15,9 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "content/NewBundlesManager.h"
-#include "content/format/BundleManifest.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/CurlHttp.h"
 #include "server/ServerHarness.h"
 

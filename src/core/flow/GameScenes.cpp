@@ -17,7 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"
 
-namespace Frontend {
+namespace Flow {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     return kGameManagerScene;
 }
 
-}  // namespace Frontend
+}  // namespace Flow

@@ -8,11 +8,11 @@ namespace Engine {
 class Engine;
 }
 
-namespace Frontend {
+namespace Flow {
 
 struct LaunchSettings;
 
 // Registers every scene the game can load and returns the name of the one to load first.
 std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& launch);
 
-}  // namespace Frontend
+}  // namespace Flow

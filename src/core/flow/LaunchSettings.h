@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Frontend {
+namespace Flow {
 
 struct LaunchSettings {
     std::string serverUrl;  // "http://127.0.0.1:PORT", without a trailing '/'
@@ -13,4 +13,4 @@ struct LaunchSettings {
     std::filesystem::path dataDirectory;
 };
 
-}  // namespace Frontend
+}  // namespace Flow

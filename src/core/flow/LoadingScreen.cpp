@@ -6,7 +6,9 @@
 #include "platform/engine/widgets/Image.h"
 #include "ui/ScreenLayout.h"
 
-namespace Frontend {
+using Ui::ScreenLayout;
+
+namespace Flow {
 
 void LoadingScreen::Build(Engine::Scene& scene) {
     Engine::GameObject& root = ScreenLayout::FullScreenCanvas("Canvas");
@@ -23,4 +25,4 @@ void LoadingScreen::Build(Engine::Scene& scene) {
     sequence.progress = &bar;
 }
 
-}  // namespace Frontend
+}  // namespace Flow

@@ -7,7 +7,7 @@ namespace Engine {
 class Scene;
 }
 
-namespace Frontend {
+namespace Flow {
 
 class LoadingScreen {
 public:
@@ -17,4 +17,4 @@ public:
     static void Build(Engine::Scene& scene);
 };
 
-}  // namespace Frontend
+}  // namespace Flow

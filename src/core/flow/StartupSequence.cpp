@@ -20,7 +20,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "story/player/EpisodeModel.h"
 
-namespace Frontend {
+namespace Flow {
 
 namespace {
 
@@ -216,4 +216,4 @@ void StartupSequence::OnErrorScreenClosed() {
     Run(_step);
 }
 
-}  // namespace Frontend
+}  // namespace Flow

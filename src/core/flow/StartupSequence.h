@@ -22,7 +22,7 @@ class Image;
 class Text;
 }  // namespace Engine
 
-namespace Frontend {
+namespace Flow {
 
 class StartupServices;
 
@@ -66,4 +66,4 @@ private:
     Engine::Signal<Engine::Scene&>::Token _unloadToken = 0;
 };
 
-}  // namespace Frontend
+}  // namespace Flow

@@ -15,7 +15,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/RemoteConfig.h"
 
-namespace Frontend {
+namespace Flow {
 
 namespace {
 
@@ -91,4 +91,4 @@ void StartupServices::OnApplicationQuit() {
     SavePreferences();
 }
 
-}  // namespace Frontend
+}  // namespace Flow

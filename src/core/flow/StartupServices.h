@@ -15,7 +15,7 @@ namespace Platform {
 class IHttp;
 }
 
-namespace Frontend {
+namespace Flow {
 
 class StartupServices : public Engine::Component {
 public:
@@ -43,4 +43,4 @@ private:
     bool _configured = false;
 };
 
-}  // namespace Frontend
+}  // namespace Flow

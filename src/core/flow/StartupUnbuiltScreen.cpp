@@ -11,7 +11,9 @@
 #include "platform/engine/widgets/Button.h"
 #include "ui/ScreenLayout.h"
 
-namespace Frontend {
+using Ui::ScreenLayout;
+
+namespace Flow {
 
 namespace {
 
@@ -68,4 +70,4 @@ void StartupUnbuiltScreen::GoOn() {
     Engine::Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
 }
 
-}  // namespace Frontend
+}  // namespace Flow

@@ -13,7 +13,7 @@ class Scene;
 class SceneManager;
 }  // namespace Engine
 
-namespace Frontend {
+namespace Flow {
 
 class StartupUnbuiltScreen : public Engine::Component {
 public:
@@ -30,4 +30,4 @@ private:
     static void GoOn();
 };
 
-}  // namespace Frontend
+}  // namespace Flow

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/engine/widgets/Sprite.h"
 
 namespace Customisation {

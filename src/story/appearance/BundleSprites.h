@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/engine/widgets/AudioClip.h"
 #include "platform/engine/widgets/Sprite.h"
 

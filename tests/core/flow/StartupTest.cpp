@@ -74,7 +74,7 @@ protected:
         launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
         launch.guestId = Platform::AnalyticsLog::InstallationId();
         launch.dataDirectory = dataDir;
-        engine->scenes().LoadScene(Frontend::RegisterGameScenes(*engine, launch));
+        engine->scenes().LoadScene(Flow::RegisterGameScenes(*engine, launch));
         engine->Step(Engine::Engine::kDefaultFrameTime);
     }
 
@@ -127,7 +127,7 @@ protected:
     std::filesystem::path content;
     std::unique_ptr<EncoreServer::Server> server;
     int serverPort = 0;
-    Frontend::LaunchSettings launch;
+    Flow::LaunchSettings launch;
     float fullestBar = 0.0f;
 };
 

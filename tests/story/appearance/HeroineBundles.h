@@ -11,13 +11,13 @@
 
 #include "backend/GameData.h"
 #include "content/NewBundlesManager.h"
-#include "content/format/Bundle.h"
-#include "content/format/BundleWriter.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/base/Observer.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleWriter.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

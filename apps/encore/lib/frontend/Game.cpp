@@ -85,7 +85,7 @@ std::string Game::Start() {
     _engine = std::make_unique<Engine::Engine>();
     _engine->SetTargetFrameRate(60);
     _capture = std::make_unique<ScreenCapture>(*_engine);
-    const std::string first = RegisterGameScenes(*_engine, _launch);
+    const std::string first = Flow::RegisterGameScenes(*_engine, _launch);
     _engine->scenes().LoadScene(first);
     _engine->Step(Engine::Engine::kDefaultFrameTime);  // the load takes effect at a frame's end
     return "";

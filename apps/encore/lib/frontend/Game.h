@@ -54,7 +54,7 @@ public:
 
     Engine::Engine& engine() { return *_engine; }
     ScreenCapture& capture() { return *_capture; }
-    const LaunchSettings& launch() const { return _launch; }
+    const Flow::LaunchSettings& launch() const { return _launch; }
 
     // Handles one key of the terminal; returns false when it asks to leave.
     bool HandleKey(char key);
@@ -68,7 +68,7 @@ private:
     void Suspend(Terminal& terminal);
 
     Options _options;
-    LaunchSettings _launch;
+    Flow::LaunchSettings _launch;
     std::unique_ptr<LogFile> _log;
     std::unique_ptr<EmbeddedServer> _server;
     std::unique_ptr<Engine::Engine> _engine;

@@ -2,7 +2,7 @@
 // packed result never depends on the order the file system lists files in.
 #include "pack/ContentFolder.h"
 
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/BundleManifest.h"
 
 #include <algorithm>
 #include <fstream>

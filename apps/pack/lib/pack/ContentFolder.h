@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 #include "story/loading/ContentProblem.h"
 
 namespace Pack {

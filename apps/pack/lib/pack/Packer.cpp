@@ -2,10 +2,10 @@
 // holding the dependency listing of all bundles.
 #include "pack/Packer.h"
 
-#include "content/format/BundleManifest.h"
-#include "content/format/BundleWriter.h"
 #include "pack/ContentChecker.h"
 #include "pack/ContentFolder.h"
+#include "platform/bundles/BundleManifest.h"
+#include "platform/bundles/BundleWriter.h"
 #include "platform/services/AtomicFile.h"
 
 namespace Pack {

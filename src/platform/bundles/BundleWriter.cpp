@@ -1,7 +1,7 @@
 // Bundle archives are written with libzip into memory. Already-compressed media (PNG, audio)
 // are stored; text is deflated at a fixed level. The index entry comes first, then the assets
 // in path order.
-#include "content/format/BundleWriter.h"
+#include "platform/bundles/BundleWriter.h"
 
 #include <zip.h>
 

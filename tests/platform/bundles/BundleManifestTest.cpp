@@ -1,7 +1,7 @@
 // Manifest texts (the version the game reads from the sixth line) and the dependency manifest.
 #include <gtest/gtest.h>
 
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/BundleManifest.h"
 
 using namespace Content;
 

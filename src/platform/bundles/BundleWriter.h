@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 namespace Content {
 

@@ -1,7 +1,7 @@
 // Reading a bundle archive: the index entry first (bundle name, each asset's path, name and
 // kind), then every asset it lists. Everything is checked, since bundles come over the network:
 // sizes are bounded before anything is read, and libzip verifies each entry's CRC as it is read.
-#include "content/format/Bundle.h"
+#include "platform/bundles/Bundle.h"
 
 #include <zip.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleWriter.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleWriter.h"
 
 using namespace Content;
 

@@ -1,6 +1,6 @@
 // Manifest texts and the dependency manifest. The text layout keeps the hash on the sixth line,
 // where the game reads the version from.
-#include "content/format/BundleManifest.h"
+#include "platform/bundles/BundleManifest.h"
 
 #include <xxhash.h>
 #include <zlib.h>
