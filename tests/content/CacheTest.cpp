@@ -9,7 +9,7 @@
 
 #include "platform/bundles/BundleManifest.h"
 #include "platform/services/BundleCache.h"
-#include "server/ServerHarness.h"
+#include "support/TestTempFolder.h"
 
 namespace {
 
@@ -18,13 +18,10 @@ using Platform::Hash128;
 
 class CacheTest : public ::testing::Test {
 protected:
-    CacheTest() : folder(ServerTests::MakeTempFolder()), cache(folder / "bundles") {}
-    ~CacheTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    CacheTest() : cache(folder / "bundles") {}
 
-    std::filesystem::path folder;
+    TestTempFolder temp{"encore-cache"};
+    std::filesystem::path folder = temp.path();
     BundleCache cache;
     const std::string address = "http://127.0.0.1:1/bundles/episode%201";
     const Hash128 v1 = Hash128::Compute("0123456789abcdef0123456789abcdef");

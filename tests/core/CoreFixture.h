@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,16 +19,11 @@
 #include "platform/services/LogSink.h"
 #include "platform/services/Network.h"
 #include "platform/services/Preferences.h"
+#include "support/TestTempFolder.h"
 
 class CoreFixture : public ::testing::Test {
 protected:
     CoreFixture() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("encore-core-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
-                   info->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
         Platform::DataDirectory::SetRoot(dataDir);
         Platform::Preferences::ResetShared();
         Platform::LocalNotifications::ResetShared();
@@ -48,8 +42,6 @@ protected:
             Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
         Platform::Network::SetFreeDiskSpaceMb(std::nullopt);
         Platform::LogSink::SetWriter({});
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
     }
 
     bool Logged(std::string_view text) const {
@@ -58,7 +50,9 @@ protected:
         });
     }
 
-    std::filesystem::path dataDir;
+    // Removed with everything the game wrote into it once the test is over.
+    TestTempFolder dataFolder{"encore-core"};
+    std::filesystem::path dataDir = dataFolder.path();
     std::vector<std::string> log;
     std::unique_ptr<Engine::Engine> engine;
 };

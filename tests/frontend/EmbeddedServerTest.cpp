@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "frontend/EmbeddedServer.h"
+#include "support/TestTempFolder.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class EmbeddedServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("encore-embedded-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string StartAndStop() {
         Frontend::EmbeddedServer server;
         const std::string error = server.Start(dir, "", false);
@@ -33,7 +27,8 @@ protected:
         std::ofstream(dir / Frontend::EmbeddedServer::kPortFileName) << text;
     }
 
-    fs::path dir;
+    TestTempFolder temp{"encore-embedded"};
+    fs::path dir = temp.path();
 };
 
 // A socket listening on 127.0.0.1:port, as another program would hold it.

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/TestTempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,14 +43,7 @@ Ran RunCommand(const std::string& command) {
 
 class GameBinaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("encore-frontend-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     Ran Headless(const std::string& script) {
         const fs::path file = dir / "script.txt";
@@ -64,7 +59,9 @@ protected:
         return text.str();
     }
 
-    fs::path dir;
+    // The game's data directory, its script and the tmux socket: all gone with the test.
+    TestTempFolder temp{"encore-frontend"};
+    fs::path dir = temp.path();
 };
 
 // The first two lines of the sample content's opening episode (season 3, episode 1).
@@ -136,10 +133,11 @@ TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {
     EXPECT_EQ(ids[0], ids[1]);
 }
 
-// tmux, on a socket of its own so that no other session is touched.
+// tmux, on a socket of its own so that no other session is touched. The socket is a file at the
+// given path (the test's folder), since a server's socket stays behind once it is killed.
 class Tmux {
 public:
-    explicit Tmux(std::string socket) : _socket(std::move(socket)) {}
+    explicit Tmux(const fs::path& socket) : _socket(socket.string()) {}
     ~Tmux() { RunCommand(Prefix() + "kill-server 2>/dev/null"); }
 
     static bool Available() { return RunCommand("tmux -V 2>/dev/null").status == 0; }
@@ -174,7 +172,7 @@ public:
     }
 
 private:
-    std::string Prefix() const { return "tmux -L " + _socket + " -f /dev/null "; }
+    std::string Prefix() const { return "tmux -S " + _socket + " -f /dev/null "; }
     std::string _socket;
 };
 
@@ -191,7 +189,7 @@ protected:
 };
 
 TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
-    Tmux tmux("encore-test-" + std::to_string(getpid()));
+    Tmux tmux(dir / "tmux");
     ASSERT_TRUE(
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
     auto shows = [&](const char* text) {
@@ -220,7 +218,7 @@ std::vector<std::string> Rows(const std::string& pane) {
 }
 
 TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
-    Tmux tmux("encore-size-" + std::to_string(getpid()));
+    Tmux tmux(dir / "tmux");
     ASSERT_TRUE(
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
@@ -242,7 +240,7 @@ TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
 }
 
 TEST_F(GameInTmuxTest, SigtermLeavesThroughTheQuitNotice) {
-    Tmux tmux("encore-term-" + std::to_string(getpid()));
+    Tmux tmux(dir / "tmux");
     // exec: the pane's process is the game itself, not a shell around it.
     ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
                            (dir / "data").string()));
@@ -259,8 +257,9 @@ TEST_F(GameInTmuxTest, SigtermLeavesThroughTheQuitNotice) {
 // `fg` brings it back drawn and playable. Only a shell with job control stops and continues
 // programs, so the game runs in an interactive one here.
 TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
-    Tmux tmux("encore-tstp-" + std::to_string(getpid()));
-    ASSERT_TRUE(tmux.Start("PS1=shell$ exec bash --norc --noprofile -i"));
+    Tmux tmux(dir / "tmux");
+    // An empty HISTFILE: the shell keeps no history in the user's home when it exits.
+    ASSERT_TRUE(tmux.Start("PS1=shell$ HISTFILE= exec bash --norc --noprofile -i"));
     auto shows = [&](const char* text) {
         return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
     };

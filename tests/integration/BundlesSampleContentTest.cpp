@@ -20,6 +20,7 @@
 #include "platform/bundles/BundleManifest.h"
 #include "platform/services/CurlHttp.h"
 #include "server/ServerHarness.h"
+#include "support/TestTempFolder.h"
 
 #ifdef ENCORE_PACKED_CONTENT_DIR
 
@@ -27,7 +28,7 @@ namespace {
 
 class BundlesSampleContentTest : public CoreFixture {
 protected:
-    BundlesSampleContentTest() : folder(ServerTests::MakeTempFolder()) {
+    BundlesSampleContentTest() {
         EncoreServer::ServerOptions options;
         options.databasePath = (folder / "documents.db").string();
         options.contentFolder = ENCORE_PACKED_CONTENT_DIR;
@@ -42,8 +43,6 @@ protected:
         engine.reset();
         http.reset();
         server.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // A new run of the game over the same data directory and bundle cache.
@@ -77,7 +76,8 @@ protected:
 
     bool RunUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 30.0); }
 
-    std::filesystem::path folder;
+    TestTempFolder temp{"encore-server"};  // the server's database
+    std::filesystem::path folder = temp.path();
     std::unique_ptr<EncoreServer::Server> server;
     std::unique_ptr<Platform::CurlHttp> http;
     std::string base;

@@ -18,6 +18,7 @@
 #include "core/base/GameCore.h"
 #include "data/LocalSaveManager.h"
 #include "server/ServerHarness.h"
+#include "support/TestTempFolder.h"
 
 namespace {
 
@@ -25,12 +26,9 @@ using EncoreServer::Json;
 
 class RequestQueueOverHttpTest : public CoreFixture {
 protected:
-    RequestQueueOverHttpTest() : folder(ServerTests::MakeTempFolder()) {}
     ~RequestQueueOverHttpTest() override {
         engine.reset();
         server.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Starts the server on `port` (0: any free one) over the same database every time.
@@ -86,7 +84,8 @@ protected:
         ASSERT_EQ(res->status, 200) << res->body;
     }
 
-    std::filesystem::path folder;
+    TestTempFolder temp{"encore-server"};  // the server's database
+    std::filesystem::path folder = temp.path();
     std::unique_ptr<EncoreServer::Server> server;
     int port = 0;
     std::vector<std::string> delivered;

@@ -74,8 +74,8 @@ private:
 };
 
 TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
-    const auto folder = MakeTempFolder();
-    const std::string database = (folder / "documents.db").string();
+    const TestTempFolder folder("encore-server");  // outlives both servers
+    const std::string database = (folder.path() / "documents.db").string();
     std::vector<std::string> acknowledged;
     std::mutex mutex;
     {
@@ -142,12 +142,11 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
         missing += markers[ack.substr(0, slash)].contains(ack.substr(slash + 1)) ? 0 : 1;
     }
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged updates";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(KillAndRestart, SigtermStopsCleanlyWithAnOpenConnection) {
-    const auto folder = MakeTempFolder();
-    ServerProcess server((folder / "documents.db").string());
+    const TestTempFolder folder("encore-server");
+    ServerProcess server((folder.path() / "documents.db").string());
     ASSERT_GT(server.Port(), 0);
     httplib::Client idle("127.0.0.1", server.Port());
     idle.set_keep_alive(true);
@@ -157,7 +156,6 @@ TEST(KillAndRestart, SigtermStopsCleanlyWithAnOpenConnection) {
     const int status = server.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,18 +14,11 @@
 #include "server/JsonText.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
+#include "support/TestTempFolder.h"
 
 namespace ServerTests {
 
 using EncoreServer::Json;
-
-inline std::filesystem::path MakeTempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "encore-server-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    return made ? std::filesystem::path(made) : std::filesystem::path();
-}
 
 inline std::string FixtureText(const std::string& name) {
     std::ifstream in(std::string(ENCORE_TEST_FIXTURES) + "/server/" + name, std::ios::binary);
@@ -52,7 +44,7 @@ public:
     }
 
     explicit ServerHarness(EncoreServer::ServerOptions options = {})
-        : folder(MakeTempFolder()), clock(std::make_shared<EncoreServer::ManualClock>(Start())) {
+        : clock(std::make_shared<EncoreServer::ManualClock>(Start())) {
         std::filesystem::create_directories(folder / "content");
         options.databasePath = (folder / "documents.db").string();
         options.contentFolder = (folder / "content").string();
@@ -68,9 +60,7 @@ public:
     }
     ~ServerHarness() {
         client.reset();
-        server.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        server.reset();  // before the folder with its database goes
     }
 
     httplib::Result Post(const std::string& path, const std::string& body) {
@@ -100,7 +90,8 @@ public:
         return res ? std::to_string(res->status) + " " + res->body : "no answer";
     }
 
-    std::filesystem::path folder;
+    TestTempFolder temp{"encore-server"};
+    std::filesystem::path folder = temp.path();
     std::shared_ptr<EncoreServer::ManualClock> clock;
     std::unique_ptr<EncoreServer::Server> server;
     std::unique_ptr<httplib::Client> client;
