@@ -63,8 +63,14 @@ bool AWindow::Show() {
 }
 
 void AWindow::FinishClosing() {
-    GameCore::windowManager().CloseCurrentWindow();
+    // Hidden first, so that the next window shown is never hidden by this close. Only the window
+    // manager's current window hands over to the next queued one: a screen's local window closes
+    // itself alone.
     gameObject().SetActive(false);
+    WindowManager& manager = GameCore::windowManager();
+    if (manager.IsCurrent(*this)) {
+        manager.CloseCurrentWindow();
+    }
 }
 
 void AWindow::Close() {

@@ -1,6 +1,6 @@
 // Base of every pop-up window. Show() activates the window and plays its tween effects forward;
-// Close() plays them in reverse and then closes the window manager's current window (which shows
-// the next queued one) and deactivates this one. A window without tweens closes at once.
+// Close() plays them in reverse and then deactivates the window; when it is the window manager's
+// current window, the manager shows the next queued one. A window without tweens closes at once.
 #pragma once
 
 #include <functional>

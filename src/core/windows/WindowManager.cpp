@@ -106,13 +106,22 @@ bool WindowManager::ShowFirst(AWindow& window) {
     return true;
 }
 
+bool WindowManager::IsQueued(const AWindow& window) const {
+    for (const QueueWindow& queued : queueOpenWnd) {
+        if (queued.window.Get() == &window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void WindowManager::ShowNextWindow() {
     while (!queueOpenWnd.empty()) {
         QueueWindow next = queueOpenWnd.front();
         queueOpenWnd.pop_front();
         AWindow* window = next.window.Get();
-        if (window == nullptr) {
-            continue;  // its object was destroyed while it waited
+        if (window == nullptr || window->gameObject().activeSelf()) {
+            continue;  // destroyed while it waited, or already shown another way
         }
         currentOpenedWindow.Reset(window);
         window->Show();

@@ -48,7 +48,9 @@ public:
 
     // Shows the window of type T, or queues it behind the current one; returns it, or nullptr
     // when windows are locked, there is no template for T, or it failed to show. When the current
-    // window already is a T, that one is returned and nothing is queued.
+    // window already is a T, that one is returned and nothing is queued; an instance already
+    // waiting is not queued a second time (a caller retrying on every failure would otherwise
+    // queue it again and again).
     template <typename T>
     T* OpenWindow(bool transBG, WindowBGPos bgPos, bool closeOther) {
         if (lockWindowOpen) {
@@ -66,7 +68,9 @@ public:
             same->gameObject().SetActive(true);
             return same;
         }
-        queueOpenWnd.push_back(QueueWindow{Engine::WeakRef<AWindow>(instance), bgPos, transBG});
+        if (!IsQueued(*instance)) {
+            queueOpenWnd.push_back(QueueWindow{Engine::WeakRef<AWindow>(instance), bgPos, transBG});
+        }
         return instance;
     }
 
@@ -96,7 +100,10 @@ public:
         return nullptr;
     }
 
+    // Shows the first queued window that still exists and is not already on screen.
     void ShowNextWindow();
+    // True when `window` is the one the manager shows now.
+    bool IsCurrent(const AWindow& window) const { return currentOpenedWindow.Get() == &window; }
     void CloseCurrentWindow();
     void OpenBlocker(BlockerText blockerText);
     void CloseBlocker();
@@ -116,6 +123,7 @@ private:
         }
         return nullptr;
     }
+    bool IsQueued(const AWindow& window) const;
     AWindow* Create(size_t templateIndex, Engine::GameObject* parent);
     bool ShowFirst(AWindow& window);
     void FillOverlayWindows();

@@ -77,6 +77,43 @@ TEST_F(WindowsTest, ASecondWindowWaitsForTheFirstAndShowsWhenItCloses) {
     EXPECT_TRUE(manager().queueOpenWnd.empty());
 }
 
+TEST_F(WindowsTest, AWindowAskedForOnEveryFailureIsQueuedOnceAndShowsOnce) {
+    DealWindow* deal = manager().OpenWindow<DealWindow>(false, WindowBGPos::underAll, true);
+    ErrorWindow* error = nullptr;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        error = manager().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true);
+    }
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(manager().queueOpenWnd.size(), 1u);
+
+    deal->Close();
+    EXPECT_EQ(manager().currentOpenedWindow.Get(), error);
+    EXPECT_TRUE(error->gameObject().activeSelf());
+    error->Close();
+    engine.RunFor(0.3f);  // its fade out ends
+    EXPECT_EQ(manager().currentOpenedWindow.Get(), nullptr);
+    EXPECT_FALSE(error->gameObject().activeSelf());
+
+    // The manager is not stuck: the next window shows at once.
+    DealWindow* again = manager().OpenWindow<DealWindow>(false, WindowBGPos::underAll, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->gameObject().activeSelf());
+    EXPECT_EQ(manager().currentOpenedWindow.Get(), again);
+}
+
+TEST_F(WindowsTest, ClosingAScreensLocalWindowLeavesTheGlobalWindowOpen) {
+    ErrorWindow* error = manager().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true);
+    ASSERT_NE(error, nullptr);
+    auto& shop = engine.CreateObject("Shop").AddComponent<ShopWindow>();
+    Handlers::LocalWindowsHandler handler({&shop});
+    handler.OpenWindowByType<ShopWindow>();
+
+    shop.Close();
+    EXPECT_FALSE(shop.gameObject().activeSelf());
+    EXPECT_EQ(manager().currentOpenedWindow.Get(), error);
+    EXPECT_TRUE(error->gameObject().activeSelf());
+}
+
 TEST_F(WindowsTest, OpeningTheTypeOfTheCurrentWindowReturnsItAndQueuesNothing) {
     ErrorWindow* first = manager().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true);
     ErrorWindow* second = manager().OpenWindow<ErrorWindow>(false, WindowBGPos::overAll, true);
