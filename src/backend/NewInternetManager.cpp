@@ -18,6 +18,7 @@
 #include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
+#include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/AtomicFile.h"
@@ -60,11 +61,12 @@ bool Addressable(const std::string& url) {
 // writer thread applies every change waiting at that moment to its own copy of the list and
 // writes the list once, so a burst of changes costs one write and the newest state wins. An empty
 // list deletes the file (a missing file means no pending requests). Each change gets a number;
-// IsOnDisk(n) tells whether a write holding change n has finished.
+// IsOnDisk(n) tells whether a write holding change n has finished, and WhenOnDisk(n) completes
+// (through `poster`, on the main thread) once one has.
 class NewInternetManager::FileWriter {
 public:
-    explicit FileWriter(std::filesystem::path path)
-        : _path(std::move(path)), _thread([this] { Run(); }) {}
+    FileWriter(std::filesystem::path path, Platform::MainThreadPoster poster)
+        : _path(std::move(path)), _poster(std::move(poster)), _thread([this] { Run(); }) {}
 
     ~FileWriter() {
         {
@@ -87,6 +89,17 @@ public:
 
     bool IsOnDisk(std::uint64_t change) const { return _written.load() >= change; }
 
+    Engine::Completion<> WhenOnDisk(std::uint64_t change) {
+        Engine::Completion<> written;
+        std::lock_guard lock(_mutex);
+        if (IsOnDisk(change)) {
+            written.Complete();
+        } else {
+            _diskWaits.push_back({change, written});
+        }
+        return written;
+    }
+
     // Blocks until every change handed over so far is on disk.
     void Flush() {
         std::unique_lock lock(_mutex);
@@ -104,6 +117,10 @@ private:
         enum class Kind { Append, PopFront, Replace, Rewrite } kind;
         Nrbf::StoredRequest request;
         Nrbf::StoredRequestList list;
+    };
+    struct DiskWait {
+        std::uint64_t change;
+        Engine::Completion<> written;
     };
 
     std::uint64_t Push(Change change) {
@@ -146,7 +163,18 @@ private:
             // logged; waiting would only stop every later answer from being handled.
             _written = upTo;
             _flushed.notify_all();
+            PostWritten(upTo);
         }
+    }
+
+    // Hands the waits for changes up to `upTo` to the main thread. Called with the lock held.
+    void PostWritten(std::uint64_t upTo) {
+        auto first = std::partition(_diskWaits.begin(), _diskWaits.end(),
+                                    [upTo](const DiskWait& wait) { return wait.change > upTo; });
+        for (auto it = first; it != _diskWaits.end(); ++it) {
+            _poster([written = it->written] { written.Complete(); });
+        }
+        _diskWaits.erase(first, _diskWaits.end());
     }
 
     void Apply(Change& change) {
@@ -181,6 +209,7 @@ private:
     }
 
     const std::filesystem::path _path;
+    const Platform::MainThreadPoster _poster;
     Nrbf::StoredRequestList _list;  // writer thread only
 
     std::mutex _mutex;
@@ -188,6 +217,7 @@ private:
     std::condition_variable _flushed;
     std::vector<Change> _changes;
     std::vector<std::string> _errors;
+    std::vector<DiskWait> _diskWaits;
     std::uint64_t _requested = 0;
     std::atomic<std::uint64_t> _written{0};
     bool _stopping = false;
@@ -315,8 +345,10 @@ void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
 NewInternetManager::FileWriter& NewInternetManager::Writer() {
     if (!_writer) {
         RestoreFromFile();
+        Engine::Engine* engine = &Engine::Engine::Current();
         _writer = std::make_unique<FileWriter>(
-            GameCore::localSaveManager().PathOf(SaveFileType::Requests));
+            GameCore::localSaveManager().PathOf(SaveFileType::Requests),
+            [engine](std::function<void()> work) { engine->Post(std::move(work)); });
         if (!queueOfRequests.empty()) {
             Nrbf::StoredRequestList list;
             list.reserve(queueOfRequests.size());
@@ -388,24 +420,20 @@ void NewInternetManager::LoadRequests(std::function<void()> callback) {
 // --- processing
 
 void NewInternetManager::StartProcessing(std::function<void()> completion) {
+    // Stops the run before, if any, and aborts its request in flight.
+    _processing = Engine::RoutineScope(*this);
     _completion = std::move(completion);
-    ++_run;
     processingRequests = Engine::RoutineHandle();
-    Engine::RoutineHandle handle = StartCoroutine(ProcessRequests(_run));
-    if (processingRequests) {  // not if the run already ended inside StartCoroutine
+    Engine::RoutineHandle handle = _processing.Start(ProcessRequests());
+    if (processingRequests) {  // not if the run already ended inside Start
         processingRequests = std::move(handle);
     }
 }
 
-bool NewInternetManager::ProcessingStopped(std::uint64_t run) const {
-    if (run != _run || !processingRequests) {
-        return true;
-    }
-    auto record = processingRequests->record();
-    return record && record->stopped;
-}
-
-Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
+Engine::Routine NewInternetManager::ProcessRequests() {
+    // Stopped by a retry (which replaces the run) or by the error screen; a handler called below
+    // may do either, and the run must then not touch the queue again.
+    const Engine::RoutineHandle self = co_await Engine::ThisRoutine{};
     while (true) {
         if (queueOfRequests.empty()) {
             std::function<void()> completion = std::exchange(_completion, {});
@@ -424,17 +452,16 @@ Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
         request.timeoutSeconds = kRequestTimeoutSeconds;
         const std::uint64_t generation = head.fileGeneration;
 
-        Platform::HttpTransferPtr transfer = Http().Send(std::move(request), {});
+        const Engine::Completion<> answered;
+        Platform::HttpTransferPtr transfer = Http().Send(
+            std::move(request), [answered](const Platform::HttpResponse&) { answered.Complete(); });
         AbortUnlessDone abortIfStopped(transfer);
-        // Named, not a temporary of the co_await: g++ 12 destroys a temporary's captures twice
-        // when the routine is stopped while it waits.
-        const Engine::WaitUntil answered([transfer] { return transfer->isDone(); });
         co_await answered;
 
         const Platform::HttpResponse& answer = transfer->response();
         if (!answer.ok()) {
             OnRequestFailed(answer);
-            if (ProcessingStopped(run)) {
+            if (!self.IsRunning()) {
                 co_return;
             }
             const float delay = _retryDelay;
@@ -442,20 +469,14 @@ Engine::Routine NewInternetManager::ProcessRequests(std::uint64_t run) {
             co_await Engine::WaitForSeconds(delay);
             continue;
         }
-        if (!_writer->IsOnDisk(generation)) {
-            const Engine::WaitUntil onDisk(
-                [this, generation] { return _writer->IsOnDisk(generation); });
-            co_await onDisk;
-        }
+        co_await _writer->WhenOnDisk(generation);
         QueueElementRequest done = std::move(queueOfRequests.front());
         queueOfRequests.pop_front();
         _writer->PopFront();
         _retryDelay = kFirstRetryDelaySeconds;
         if (done.response) {
             done.response(answer);
-            // The answer's handler may have replaced this run (a retry) or stopped it (the error
-            // screen); the run then ends here without touching the queue again.
-            if (ProcessingStopped(run)) {
+            if (!self.IsRunning()) {
                 co_return;
             }
         }
@@ -480,9 +501,6 @@ void NewInternetManager::OnRequestFailed(const Platform::HttpResponse& answer) {
 
 void NewInternetManager::RetryRequest() {
     Dbg::Log("[NewInternetManager] :: RetryRequest :: retrying request", Dbg::Yellow);
-    if (processingRequests && processingRequests->IsRunning()) {
-        StopCoroutine(*processingRequests);
-    }
     StartProcessing(std::move(_completion));
 }
 

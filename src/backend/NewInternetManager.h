@@ -35,6 +35,7 @@
 #include "core/base/ASingletonMonoConcrete.h"
 #include "core/base/ErrorCode.h"
 #include "core/base/Observer.h"
+#include "platform/engine/RoutineScope.h"
 #include "platform/services/Http.h"
 
 class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager>,
@@ -135,11 +136,9 @@ private:
     FileWriter& Writer();
     // Reads the request file into the front of the queue, once, before the queue first changes.
     void RestoreFromFile();
+    // Starts a processing run in a new scope, which stops the run before it.
     void StartProcessing(std::function<void()> completion);
-    // One processing run; `run` tells it apart from a run that replaced it.
-    Engine::Routine ProcessRequests(std::uint64_t run);
-    // True once run `run` has been replaced or stopped.
-    bool ProcessingStopped(std::uint64_t run) const;
+    Engine::Routine ProcessRequests();
     void OnRequestFailed(const Platform::HttpResponse& answer);
     void DirectGet(const std::string& url,
                    std::function<void(std::optional<std::string>)> response);
@@ -155,7 +154,7 @@ private:
     bool _restored = false;
     bool _restoredAny = false;
     std::function<void()> _completion;  // of the current (or stopped) processing run
-    std::uint64_t _run = 0;
+    Engine::RoutineScope _processing;   // the current processing run
     float _retryDelay = kFirstRetryDelaySeconds;
     std::function<bool()> _contentCacheReady;
 };

@@ -2,6 +2,7 @@
 #include "core/flow/StartupSequence.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/PlayerManager.h"
 #include "data/PlayerInfo.h"
+#include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
@@ -26,6 +28,11 @@ namespace {
 
 void Log(const std::string& text, const Engine::Color& color = Dbg::Cyan) {
     Dbg::Log("[Startup] :: " + text, color);
+}
+
+// A service callback that completes `done`.
+std::function<void()> Completer(const Engine::Completion<>& done) {
+    return [done] { done.Complete(); };
 }
 
 // A failed bundle download leaves its entry empty, which later loads take for "still
@@ -49,7 +56,7 @@ void StartupSequence::Start() {
 }
 
 void StartupSequence::OnDestroy() {
-    ++_attempt;
+    _attemptScope.Cancel();
     if (_unloadToken != 0 && Engine::Engine::HasCurrent()) {
         Engine::Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
     }
@@ -57,34 +64,41 @@ void StartupSequence::OnDestroy() {
 }
 
 void StartupSequence::Run(Step step) {
-    _step = step;
-    ++_attempt;
-    switch (step) {
-        case Step::Services:
-            return ConfigureServices();
-        case Step::PendingRequests:
-            return LoadPendingRequests();
-        case Step::Settings:
-            return FetchSettings();
-        case Step::Account:
-            return LoadAccount();
-        case Step::Content:
-            return DownloadContent();
-        case Step::Entry:
-            StartCoroutine(EnterEpisode());
-            return;
+    _attemptScope = Engine::RoutineScope(*this);
+    _attemptScope.Start(RunFrom(step));
+}
+
+Engine::Routine StartupSequence::RunFrom(Step step) {
+    while (true) {
+        _step = step;
+        const bool goesOn = co_await RunStep(step);
+        if (!goesOn || step == Step::Entry) {
+            co_return;
+        }
+        step = static_cast<Step>(static_cast<int>(step) + 1);
     }
 }
 
-std::function<void()> StartupSequence::Then(Step next) {
-    Engine::WeakRef<StartupSequence> self(this);
-    return [self, attempt = _attempt, next] {
-        StartupSequence* sequence = self.Get();
-        if (sequence == nullptr || sequence->_attempt != attempt) {
-            return;
-        }
-        sequence->Run(next);
-    };
+Engine::Task<bool> StartupSequence::RunStep(Step step) {
+    switch (step) {
+        case Step::Services:
+            co_return ConfigureServices();
+        case Step::PendingRequests:
+            co_await LoadPendingRequests();
+            break;
+        case Step::Settings:
+            co_await FetchSettings();
+            break;
+        case Step::Account:
+            co_await LoadAccount();
+            break;
+        case Step::Content:
+            co_return co_await DownloadContent();
+        case Step::Entry:
+            co_await EnterEpisode();
+            break;
+    }
+    co_return true;
 }
 
 void StartupSequence::Show(const std::string& text) {
@@ -94,33 +108,39 @@ void StartupSequence::Show(const std::string& text) {
     }
 }
 
-void StartupSequence::ConfigureServices() {
+bool StartupSequence::ConfigureServices() {
     StartupServices* services = StartupServices::FromGameManager();
     if (services == nullptr) {
         Log("no StartupServices on \"GameManager\": the game cannot start", Dbg::Red);
         Show("The game could not start.");
-        return;
+        return false;
     }
     services->Configure();
     _guestId = services->launch.guestId;
-    Run(Step::PendingRequests);
+    return true;
 }
 
-void StartupSequence::LoadPendingRequests() {
+Engine::Routine StartupSequence::LoadPendingRequests() {
     Show("Sending what was saved last time...");
-    GameCore::server().LoadRequests(Then(Step::Settings));
+    const Engine::Completion<> delivered;
+    GameCore::server().LoadRequests(Completer(delivered));
+    co_await delivered;
 }
 
-void StartupSequence::FetchSettings() {
+Engine::Routine StartupSequence::FetchSettings() {
     Show("Fetching the settings...");
+    const Engine::Completion<> fetched;
     ConfigurationManager& config = GameCore::config();
-    config._action.push_back(Then(Step::Account));
+    config._action.push_back(Completer(fetched));
     config.InitConfigManager(_guestId);
+    co_await fetched;
 }
 
-void StartupSequence::LoadAccount() {
+Engine::Routine StartupSequence::LoadAccount() {
     Show("Loading your account...");
-    GameCore::playerInfo().LoadNewUser(_guestId, Then(Step::Content));
+    const Engine::Completion<> loaded;
+    GameCore::playerInfo().LoadNewUser(_guestId, Completer(loaded));
+    co_await loaded;
 }
 
 std::string StartupSequence::CurrentEpisodeBundle() {
@@ -128,28 +148,25 @@ std::string StartupSequence::CurrentEpisodeBundle() {
     return NewBundlesManager::EpisodeBundleName(model.CurrentSeason(), model.CurrentEpisode());
 }
 
-void StartupSequence::DownloadContent() {
+Engine::Task<bool> StartupSequence::DownloadContent() {
     _episodeBundle = CurrentEpisodeBundle();
     Show("Downloading " + _episodeBundle + "...");
     if (progress != nullptr) {
         progress->fillAmount = 0.0f;
     }
     NewBundlesManager& bundles = GameCore::bundles();
-    if (bundles.Manifest != nullptr) {
-        return DownloadEpisodeIfOut();
+    if (bundles.Manifest == nullptr) {
+        // The main manifest lists every bundle the content server has. Reading it first costs
+        // nothing: the episode's download takes its dependencies from it.
+        const Engine::Completion<> read;
+        bundles.LoadManifests(_episodeBundle,
+                              [read](std::vector<std::string>) { read.Complete(); });
+        co_await read;
     }
-    // The main manifest lists every bundle the content server has. Reading it first costs
-    // nothing: the episode's download takes its dependencies from it.
-    Engine::WeakRef<StartupSequence> self(this);
-    bundles.LoadManifests(_episodeBundle, [self, attempt = _attempt](std::vector<std::string>) {
-        StartupSequence* sequence = self.Get();
-        if (sequence != nullptr && sequence->_attempt == attempt) {
-            sequence->DownloadEpisodeIfOut();
-        }
-    });
+    co_return co_await DownloadEpisodeIfOut();
 }
 
-void StartupSequence::DownloadEpisodeIfOut() {
+Engine::Task<bool> StartupSequence::DownloadEpisodeIfOut() {
     NewBundlesManager& bundles = GameCore::bundles();
     const std::vector<std::string> listed = bundles.Manifest != nullptr
                                                 ? bundles.Manifest->GetAllAssetBundles()
@@ -160,7 +177,7 @@ void StartupSequence::DownloadEpisodeIfOut() {
         if (progress != nullptr) {
             progress->gameObject().SetActive(false);  // nothing to download
         }
-        return;
+        co_return false;
     }
     Engine::WeakRef<StartupSequence> self(this);
     auto onProgress = [self](float amount) {
@@ -168,7 +185,10 @@ void StartupSequence::DownloadEpisodeIfOut() {
             sequence->progress->fillAmount = amount;
         }
     };
-    bundles.LoadEpisode(_episodeBundle, onProgress, Then(Step::Entry));
+    const Engine::Completion<> loaded;
+    bundles.LoadEpisode(_episodeBundle, onProgress, Completer(loaded));
+    co_await loaded;
+    co_return true;
 }
 
 Engine::Routine StartupSequence::EnterEpisode() {

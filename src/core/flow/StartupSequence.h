@@ -7,15 +7,19 @@
 // it, a step that does not resume by itself starts again: the request queue resends its own
 // pending requests, so the step is restarted only when the queue holds none. Nothing done by an
 // earlier step is redone.
+//
+// The steps run in one routine, each awaiting its service's callback. A restart runs them in a
+// new scope, which stops the attempt before; that attempt's late callbacks complete nothing.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/RoutineScope.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Signal.h"
+#include "platform/engine/Task.h"
 
 namespace Engine {
 class Image;
@@ -40,18 +44,21 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Makes `step` current and starts it; callbacks of an earlier attempt are then ignored.
+    // Starts a new attempt from `step`; the attempt before stops.
     void Run(Step step);
-    // A callback for the current attempt: moves on to `next` unless the attempt was replaced.
-    std::function<void()> Then(Step next);
-    void ConfigureServices();
-    void LoadPendingRequests();
-    void FetchSettings();
-    void LoadAccount();
-    void DownloadContent();
+    // The steps from `step` on, in the order of Step, until one does not go on.
+    Engine::Routine RunFrom(Step step);
+    // Runs `step` to its end; true when the next step follows (false: the story so far is told,
+    // or the game cannot start).
+    Engine::Task<bool> RunStep(Step step);
+    bool ConfigureServices();
+    Engine::Routine LoadPendingRequests();
+    Engine::Routine FetchSettings();
+    Engine::Routine LoadAccount();
+    Engine::Task<bool> DownloadContent();
     // Downloads the current episode's bundles when the main manifest lists the episode; says
     // that the story so far has been told when it does not.
-    void DownloadEpisodeIfOut();
+    Engine::Task<bool> DownloadEpisodeIfOut();
     Engine::Routine EnterEpisode();
 
     void OnErrorScreenClosed();
@@ -60,7 +67,7 @@ private:
     static std::string CurrentEpisodeBundle();
 
     Step _step = Step::Services;
-    std::uint64_t _attempt = 0;
+    Engine::RoutineScope _attemptScope;
     std::string _guestId;
     std::string _episodeBundle;
     Engine::Signal<Engine::Scene&>::Token _unloadToken = 0;

@@ -41,6 +41,20 @@ void RoutineScheduler::Register(RoutineRecord& record, std::coroutine_handle<> l
     record.waitFrame = kind == WaitKind::FixedUpdate ? _fixedSteps : _frame;
     record.resumeAt = _now + seconds;
     record.until = std::move(until);
+    record.completion = nullptr;
+    record.completed = false;
+}
+
+void RoutineScheduler::RegisterCompletion(RoutineRecord& record, std::coroutine_handle<> leaf,
+                                          const void* completion) {
+    Register(record, leaf, WaitKind::Completion);
+    record.completion = completion;
+}
+
+void RoutineScheduler::Complete(RoutineRecord& record, const void* completion) {
+    if (record.wait == WaitKind::Completion && record.completion == completion) {
+        record.completed = true;
+    }
 }
 
 void RoutineScheduler::Resume(RoutineRecord& record) {
@@ -59,6 +73,7 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
 void RoutineScheduler::Finish(RoutineRecord& record) {
     record.done = true;
     record.until = {};
+    record.completion = nullptr;
     record.root = Routine();  // frees the coroutine frames
 }
 
@@ -110,6 +125,8 @@ bool RoutineScheduler::ShouldResume(const RoutineRecord& record, WaitKind phase)
             return _now + kTimeEpsilon >= record.resumeAt;
         case WaitKind::Until:
             return !record.until || record.until();
+        case WaitKind::Completion:
+            return record.completed;
         default:
             return false;
     }

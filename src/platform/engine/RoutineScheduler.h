@@ -4,8 +4,10 @@
 // Walk rule: each phase walks the records by index up to the count read when it starts, so a
 // routine started during a phase is not resumed by that phase (it already ran to its first wait).
 // A wait registered in frame N is first checked in frame N+1, except the end-of-frame wait, which
-// completes at the end of the frame in which it was registered. Stopping frees the routine's frame
-// at once, or right after it returns when it stops itself.
+// completes at the end of the frame in which it was registered. A completion wait resumes in the
+// frame phase after its Complete, from the next frame on, like the predicate wait but without a
+// check: Complete marks the waiting record. Stopping frees the routine's frame at once, or right
+// after it returns when it stops itself.
 #pragma once
 
 #include <coroutine>
@@ -22,7 +24,7 @@ namespace Engine {
 class Component;
 class RoutineScheduler;
 
-struct RoutineRecord {
+struct RoutineRecord : std::enable_shared_from_this<RoutineRecord> {
     RoutineScheduler* scheduler = nullptr;
     Routine root;
     std::coroutine_handle<> leaf;  // the innermost coroutine to resume
@@ -34,6 +36,8 @@ struct RoutineRecord {
     double resumeAt = 0.0;
     uint64_t waitFrame = 0;
     std::function<bool()> until;
+    const void* completion = nullptr;  // what a completion wait waits for
+    bool completed = false;            // set by that completion
 
     bool running = false;
     bool done = false;
@@ -68,6 +72,11 @@ public:
 
     void Register(RoutineRecord& record, std::coroutine_handle<> leaf, WaitKind kind,
                   double seconds = 0.0, std::function<bool()> until = {});
+    // A wait for `completion` (any address that names it), ended by Complete(record, completion).
+    void RegisterCompletion(RoutineRecord& record, std::coroutine_handle<> leaf,
+                            const void* completion);
+    // Lets `record` resume at the next frame phase if it still waits for `completion`.
+    static void Complete(RoutineRecord& record, const void* completion);
 
 private:
     void Resume(RoutineRecord& record);
