@@ -20,6 +20,7 @@
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/CurlHttp.h"
 
