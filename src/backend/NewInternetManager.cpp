@@ -21,6 +21,7 @@
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/CurlHttp.h"
 

@@ -12,6 +12,7 @@
 // A class that cannot carry the constant may specialise SingletonName<T> instead.
 #pragma once
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LifeToken.h"
 

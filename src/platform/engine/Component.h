@@ -5,6 +5,7 @@
 // Routines started on a component stop when its object is deactivated or it is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/LifeToken.h"
@@ -52,13 +53,14 @@ protected:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class EngineInternals;
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    uint64_t _attachOrder = 0;    // walks skip components attached after they began
     LifeToken _life;
 };
 

@@ -7,25 +7,31 @@
 // frame rate). Game code never reads the system clock: it gets the frame's time from here.
 //
 // One engine is current at a time (the last constructed); game services reach it with Current().
+// The plumbing that drives the hooks lives in EngineInternals.h, for the engine's own sources.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Objects and scenes are complete here, as nearly every caller builds objects or loads scenes; the
+// other engine types are only named.
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Prefab.h"
-#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
 
 namespace Engine {
+
+class Component;
+class EngineInternals;
+class Routine;
+class RoutineHandle;
+class RoutineScheduler;
+struct Prefab;
 
 class Engine {
 public:
@@ -52,41 +58,35 @@ public:
 
     // First active object with that name in a loaded scene.
     GameObject* Find(std::string_view name) const;
+    // The first component of type T (in object creation order) of an active object, or of any
+    // object when `includeInactive`.
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& object : _objects) {
-            if (object->destroyed() || (!includeInactive && !object->activeInHierarchy())) {
-                continue;
-            }
-            if (T* found = object->GetComponent<T>()) {
-                return found;
-            }
-        }
-        return nullptr;
+        T* found = nullptr;
+        VisitComponents(includeInactive, [&found](Component& c) {
+            found = dynamic_cast<T*>(&c);
+            return found == nullptr;
+        });
+        return found;
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (const auto& object : _objects) {
-            if (object->destroyed() || (!includeInactive && !object->activeInHierarchy())) {
-                continue;
+        VisitComponents(includeInactive, [&found](Component& c) {
+            if (auto* typed = dynamic_cast<T*>(&c)) {
+                found.push_back(typed);
             }
-            for (const auto& c : object->components()) {
-                if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed()) {
-                    found.push_back(typed);
-                }
-            }
-        }
+            return true;
+        });
         return found;
     }
-    size_t objectCount() const { return _objects.size(); }
+    size_t objectCount() const;
 
-    SceneManager& scenes() { return *_scenes; }
-    RoutineScheduler& routines() { return _routines; }
+    SceneManager& scenes();
+    // The scheduler (RoutineScheduler.h), for tests and for stopping unowned routines by handle.
+    RoutineScheduler& routines();
     // A routine owned by no component: it runs until it ends or is stopped.
-    RoutineHandle StartRoutine(Routine routine) {
-        return _routines.Start(std::move(routine), nullptr);
-    }
+    RoutineHandle StartRoutine(Routine routine);
 
     // --- frames
     void Step(float deltaSeconds);
@@ -121,47 +121,16 @@ public:
     // Screen size in pixels.
     Vector2 screenSize{1080.0f, 1920.0f};
 
-    // --- lifecycle plumbing used by GameObject and SceneManager
-    bool lifecycleDeferred() const { return _deferDepth > 0; }
-    void BeginDeferredLifecycle() { ++_deferDepth; }
-    // Wakes every object created since the matching Begin, in creation order.
-    void EndDeferredLifecycle();
-    void NoteCreatedWhileDeferred(GameObject& object) { _deferredRoots.push_back(&object); }
-    // Destroys every object of a scene now (scene unloads).
-    void DestroySceneObjects(Scene& scene);
-    // Awake (once) and OnEnable (when enabled) of a component whose object is active.
-    static void WakeComponent(Component& component);
-    // Runs the hooks of a subtree whose activity in the hierarchy just changed.
-    void PropagateActivity(GameObject& object, bool nowActive);
-    // Takes the object out of its parent's children or its scene's roots.
-    void Detach(GameObject& object);
-    void SetSceneOfTree(GameObject& object, Scene* scene);
-
 private:
-    void RunPosts();
-    // Sleeps until `until`, running posted work as it arrives.
-    void WaitRunningPosts(std::chrono::steady_clock::time_point until);
-    void StartAndUpdate(float deltaSeconds);
-    void FlushDestroys();
-    void DestroyNow(GameObject& object);
-    void Broadcast(const std::function<void(Component&)>& call);
-    void RemoveFromOwner(GameObject& object);
+    friend class EngineInternals;
 
-    std::vector<std::unique_ptr<GameObject>> _objects;
-    std::unique_ptr<SceneManager> _scenes;
-    RoutineScheduler _routines;
-    std::vector<GameObject*> _destroyQueue;
-    std::vector<Component*> _componentDestroyQueue;
-    std::vector<GameObject*> _deferredRoots;
-    int _deferDepth = 0;
+    // Visits the live components of active objects (of all objects when `includeInactive`) until
+    // `visit` returns false.
+    void VisitComponents(bool includeInactive, const std::function<bool(Component&)>& visit) const;
 
-    std::mutex _postMutex;
-    std::condition_variable _postArrived;
-    std::vector<std::function<void()>> _posts;
-
+    std::unique_ptr<EngineInternals> _internals;
     double _time = 0.0;
     float _deltaTime = 0.0f;
-    double _fixedAccumulator = 0.0;
     uint64_t _frame = 0;
     int _targetFrameRate = 60;
     Engine* _previous = nullptr;

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineInternals.h"
 #include "platform/engine/Scene.h"
 
 namespace Engine {
 
+GameObject::GameObject() = default;
+
 GameObject::~GameObject() = default;
+
+bool GameObject::IsLive(const Component& component) {
+    return !component.destroyed();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o != nullptr; o = o->_parent) {
@@ -61,14 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
-    Engine& engine = Engine::Current();
-    if (engine.lifecycleDeferred()) {
-        engine.NoteCreatedWhileDeferred(*this);
-        return;
-    }
-    if (activeInHierarchy()) {
-        Engine::WakeComponent(c);
-    }
+    EngineInternals::Current().Adopt(c);
 }
 
 void GameObject::SetActive(bool active) {
@@ -78,7 +78,7 @@ void GameObject::SetActive(bool active) {
     const bool was = activeInHierarchy();
     _activeSelf = active;
     if (was != activeInHierarchy()) {
-        Engine::Current().PropagateActivity(*this, !was);
+        EngineInternals::Current().PropagateActivity(*this, !was);
     }
 }
 
@@ -87,17 +87,17 @@ void GameObject::SetParent(GameObject* parent) {
         return;
     }
     const bool was = activeInHierarchy();
-    Engine& engine = Engine::Current();
-    engine.Detach(*this);
+    EngineInternals& internals = EngineInternals::Current();
+    internals.Detach(*this);
     _parent = parent;
     if (parent != nullptr) {
         parent->_children.push_back(this);
-        engine.SetSceneOfTree(*this, parent->_scene);
+        internals.SetSceneOfTree(*this, parent->_scene);
     } else {
         _scene->_roots.push_back(this);
     }
     if (was != activeInHierarchy()) {
-        engine.PropagateActivity(*this, !was);
+        internals.PropagateActivity(*this, !was);
     }
 }
 

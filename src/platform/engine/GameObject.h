@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/LifeToken.h"
 #include "platform/engine/Math.h"
 
 namespace Engine {
 
+class Component;
 class Scene;
 
 class GameObject {
@@ -59,7 +59,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed()) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(*c)) {
                 return typed;
             }
         }
@@ -96,11 +96,12 @@ public:
     bool destroyed() const { return _destroyed; }
 
 private:
-    friend class Engine;
-    friend class SceneManager;
+    friend class EngineInternals;
 
-    GameObject() = default;
+    GameObject();
 
+    // Not destroyed; out of line, so that this header needs no definition of Component.
+    static bool IsLive(const Component& component);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActivity(bool wasActive);
     template <typename T>
@@ -109,7 +110,7 @@ private:
             return;
         }
         for (const auto& c : _components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyed()) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(*c)) {
                 found.push_back(typed);
             }
         }

@@ -23,8 +23,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
-    friend class SceneManager;
+    friend class EngineInternals;
     std::vector<GameObject*> _roots;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineInternals.h"
 
 namespace Engine {
 
@@ -157,15 +157,16 @@ void SceneManager::Load(const Entry& entry, LoadSceneMode mode) {
     }
     Scene* outer = _building;
     _building = &scene;
-    _engine.BeginDeferredLifecycle();
+    EngineInternals& internals = EngineInternals::Of(_engine);
+    internals.BeginDeferredLifecycle();
     entry.builder(scene);
-    _engine.EndDeferredLifecycle();
+    internals.EndDeferredLifecycle();
     _building = outer;
     sceneLoaded(scene, mode);
 }
 
 void SceneManager::Unload(Scene& scene) {
-    _engine.DestroySceneObjects(scene);
+    EngineInternals::Of(_engine).DestroySceneObjects(scene);
     scene.isLoaded = false;
     if (_active == &scene) {
         _active = nullptr;

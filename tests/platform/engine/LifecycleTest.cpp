@@ -6,9 +6,12 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Prefab.h"
 
 namespace {
 
@@ -31,6 +34,38 @@ protected:
 
 private:
     std::string _label;
+};
+
+// Logs its label on each Update and application pause: the two kinds of walk over components.
+class Listener : public Engine::Component {
+public:
+    explicit Listener(std::string label) : _label(std::move(label)) {}
+
+protected:
+    void Update(float) override { Heard(); }
+    void OnApplicationPause(bool) override { Heard(); }
+    virtual void Heard() { g_calls.push_back(_label); }
+
+private:
+    std::string _label;
+};
+
+// A listener that changes the objects the first time it is reached, in the middle of the walk.
+class Mutator : public Listener {
+public:
+    explicit Mutator(std::function<void()> change)
+        : Listener("mutator"), _change(std::move(change)) {}
+
+protected:
+    void Heard() override {
+        Listener::Heard();
+        if (auto change = std::exchange(_change, nullptr)) {
+            change();
+        }
+    }
+
+private:
+    std::function<void()> _change;
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -90,6 +125,42 @@ TEST_F(LifecycleTest, ApplicationNoticesReachOnlyActiveComponents) {
     engine.SendApplicationPause(true);
     engine.SendApplicationPause(false);
     EXPECT_EQ(g_calls, (Calls{"on.Pause", "on.Resume"}));
+}
+
+// What a component changes while a walk runs: objects and components it adds are first reached
+// by the next walk, even on an object the walk has not reached yet; what it destroys or
+// deactivates ahead of the walk is not reached.
+TEST_F(LifecycleTest, ChangesDuringAWalkShowFromTheNextWalk) {
+    const struct {
+        const char* walk;
+        std::function<void(Engine::Engine&)> run;
+    } walks[] = {
+        {"frame", [](Engine::Engine& e) { e.Step(0.016f); }},
+        {"notice", [](Engine::Engine& e) { e.SendApplicationPause(true); }},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.walk);
+        g_calls.clear();
+        Engine::Engine local;
+        Engine::GameObject& first = local.CreateObject("First");
+        Engine::GameObject& second = local.CreateObject("Second");
+        Engine::GameObject& hidden = local.CreateObject("Hidden");
+        second.AddComponent<Listener>("kept");
+        Listener& doomed = second.AddComponent<Listener>("doomed");
+        hidden.AddComponent<Listener>("hidden");
+        first.AddComponent<Mutator>([&] {
+            second.AddComponent<Listener>("added");
+            local.CreateObject("Third").AddComponent<Listener>("created");
+            local.Destroy(doomed);
+            hidden.SetActive(false);
+        });
+
+        walk.run(local);
+        EXPECT_EQ(g_calls, (Calls{"mutator", "kept"}));
+        g_calls.clear();
+        walk.run(local);
+        EXPECT_EQ(g_calls, (Calls{"mutator", "kept", "added", "created"}));
+    }
 }
 
 TEST_F(LifecycleTest, FindsByNameTypeAndChildPath) {

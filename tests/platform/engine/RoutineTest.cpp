@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/RoutineScheduler.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/text/TextWritter.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/GameObject.h"
+
 namespace Engine {
 
 void PageScroller::AddPage(GameObject& page) {

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/LifeToken.h"
 #include "platform/engine/Signal.h"
 
 namespace Engine {
+
+class GameObject;
 
 class PageScroller : public Component {
 public:

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/LifeToken.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Signal.h"
 
 namespace Engine {
+
+class GameObject;
 
 class ScrollRect : public Component {
 public:
