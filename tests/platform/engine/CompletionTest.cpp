@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/engine/Completion.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/RoutineScheduler.h"
 
 namespace {
 

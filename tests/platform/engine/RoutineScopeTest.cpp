@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/engine/Completion.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/RoutineScope.h"
 #include "platform/engine/Task.h"
 
