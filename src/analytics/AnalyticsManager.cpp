@@ -122,10 +122,10 @@ void AnalyticsManager::Send_GameCurrencySpend(Currency currencyType, int amount,
 }
 
 void AnalyticsManager::Send_GameCurrencyEarn(Currency currencyType, int amount,
-                                             GameCurrencyRecieveType currencyRecieveType) {
+                                             GameCurrencyReceiveType currencyReceiveType) {
     Report("Send_GameCurrencyEarn", CustomEventTypes::Game_GameCurrencyEarned,
            CurrencyData(currencyType, amount, Args::GAME_CURRENCY_EARN_TYPE,
-                        static_cast<int>(currencyRecieveType)));
+                        static_cast<int>(currencyReceiveType)));
 }
 
 void AnalyticsManager::Send_RevenueBuy(bool success, std::string_view item_id, int count,

@@ -50,7 +50,7 @@ void EndNodeAdapter::FinishEpisode() {
     if (!model.IsCompletedSeason() && storage != nullptr) {
         storage->AddCurrency(1, Currency::Gems, 0.0f);
         GameCore::analytics().Send_GameCurrencyEarn(Currency::Gems, 1,
-                                                    GameCurrencyRecieveType::EndOfEpisode);
+                                                    GameCurrencyReceiveType::EndOfEpisode);
     }
     model.AddEpisodePassed(episode);
     if (episode >= 42) {

@@ -8,7 +8,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/SystemConstants.h"
-#include "core/player/CharacherChangerState.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/TransitionManager.h"
@@ -184,8 +184,8 @@ void EpisodeController::OnCharacterChangeButtonClick() {
     GameCore::transition().DoTransition(
         TransitionMode::In, TransitionMaterial::Stars, 0.0f, 1.0f, true, [this] {
             OffAutoPlayIfOn();
-            Model.SetState(std::make_shared<Model::PlayerInfo::CharacherChangerState>(
-                Model::PlayerInfo::CharacherChangerState::kFromEpisode));
+            Model.SetState(std::make_shared<Model::PlayerInfo::CharacterChangerState>(
+                Model::PlayerInfo::CharacterChangerState::kFromEpisode));
         });
 }
 

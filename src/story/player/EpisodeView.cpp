@@ -14,7 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "story/nodes/BranchNodeAdapter.h"
-#include "story/nodes/ComparsionNodeAdapter.h"
+#include "story/nodes/ComparisonNodeAdapter.h"
 #include "story/nodes/ConnectorNodeAdapter.h"
 #include "story/nodes/DialogueNodeAdapter.h"
 #include "story/nodes/EndNodeAdapter.h"
@@ -22,7 +22,7 @@
 #include "story/nodes/ItemNodeAdapter.h"
 #include "story/nodes/PlayerOutfitsNodeAdapter.h"
 #include "story/nodes/TransitionNodeAdapter.h"
-#include "story/text/TextWritter.h"
+#include "story/text/TextWriter.h"
 #include "ui/Ease.h"
 
 namespace Model::Scenes {
@@ -78,7 +78,7 @@ void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
         BranchNodeAdapter(*branch, *this).Process();
         process = false;
     } else if (auto* comparison = node.As<Dialogue::ComparsionNode>()) {
-        _adaptedNode = std::make_shared<ComparsionNodeAdapter>(*comparison, *this);
+        _adaptedNode = std::make_shared<ComparisonNodeAdapter>(*comparison, *this);
         const std::shared_ptr<IAdapterNode> current = _adaptedNode;
         current->Process();
         process = false;
@@ -446,7 +446,7 @@ void EpisodeView::StartTypewriter(std::function<void()> onStart, std::function<v
     if (phrase == nullptr) {
         return;
     }
-    typewriterRoutine = StartCoroutine(TextWritter::StartWriting(
+    typewriterRoutine = StartCoroutine(TextWriter::StartWriting(
         *phrase, std::move(onStart), std::move(onFinish), Model->PrintSpeed));
 }
 

@@ -8,8 +8,8 @@
 #include "backend/GameData.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
-#include "core/player/CharacherChangerState.h"
 #include "core/player/CharacterBuilderState.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/DressingUpState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
@@ -315,13 +315,13 @@ TEST_F(PlayerStatesTest, CharacterChangerFromAnEpisodeUploadsAndReturnsWithoutRe
     player.TransitionTo(std::make_shared<EpisodePlayerState>());
     EndFrame();
     player.TransitionTo(
-        std::make_shared<CharacherChangerState>(CharacherChangerState::kFromEpisode));
+        std::make_shared<CharacterChangerState>(CharacterChangerState::kFromEpisode));
     EndFrame();
     EXPECT_EQ(uploader.uploads, 1) << "the episode's exit step ran";
     EXPECT_NE(engine->Find("Changer"), nullptr);
     EXPECT_TRUE(Shows(3)) << "loaded on top of the episode";
 
-    player.StateAs<CharacherChangerState>()->Close(player);
+    player.StateAs<CharacterChangerState>()->Close(player);
     EndFrame();
     EXPECT_NE(player.StateAs<EpisodePlayerState>(), nullptr);
     EXPECT_EQ(engine->Find("Changer"), nullptr);
@@ -330,15 +330,15 @@ TEST_F(PlayerStatesTest, CharacterChangerFromAnEpisodeUploadsAndReturnsWithoutRe
 }
 
 TEST_F(PlayerStatesTest, CharacterChangerReturnsToAFreshMenuOrLogsAnUnknownOrigin) {
-    player.TransitionTo(std::make_shared<CharacherChangerState>(CharacherChangerState::kFromMenu));
-    player.StateAs<CharacherChangerState>()->Close(player);
+    player.TransitionTo(std::make_shared<CharacterChangerState>(CharacterChangerState::kFromMenu));
+    player.StateAs<CharacterChangerState>()->Close(player);
     const MainMenuState* menu = player.StateAs<MainMenuState>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->_doubleReward || menu->ShowReview || menu->OpenSettings || menu->ShowFB ||
                  menu->ShowOffer || menu->ShowStarterPack);
 
-    player.TransitionTo(std::make_shared<CharacherChangerState>("shop"));
-    player.StateAs<CharacherChangerState>()->Close(player);
-    EXPECT_NE(player.StateAs<CharacherChangerState>(), nullptr) << "unchanged";
+    player.TransitionTo(std::make_shared<CharacterChangerState>("shop"));
+    player.StateAs<CharacterChangerState>()->Close(player);
+    EXPECT_NE(player.StateAs<CharacterChangerState>(), nullptr) << "unchanged";
     EXPECT_TRUE(Logged("Unknown state"));
 }

@@ -1,4 +1,4 @@
-#include "core/player/CharacherChangerState.h"
+#include "core/player/CharacterChangerState.h"
 
 #include "core/base/Dbg.h"
 #include "core/player/EpisodePlayerState.h"
@@ -8,12 +8,12 @@
 
 namespace Model::PlayerInfo {
 
-void CharacherChangerState::onEnter() {
+void CharacterChangerState::onEnter() {
     Engine::Engine::Current().scenes().LoadScene(Constants::System::kCharacterChangerScene,
                                                  Engine::LoadSceneMode::Additive);
 }
 
-void CharacherChangerState::Close(Player& player) const {
+void CharacterChangerState::Close(Player& player) const {
     // Copied: replacing the player's state may destroy this state.
     const std::string previous = prevState;
     if (previous == kFromEpisode) {

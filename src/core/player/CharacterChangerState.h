@@ -9,12 +9,12 @@
 
 namespace Model::PlayerInfo {
 
-class CharacherChangerState : public PlayerState {
+class CharacterChangerState : public PlayerState {
 public:
     static constexpr const char* kFromEpisode = "episode";
     static constexpr const char* kFromMenu = "menu";
 
-    explicit CharacherChangerState(std::string previous) : prevState(std::move(previous)) {}
+    explicit CharacterChangerState(std::string previous) : prevState(std::move(previous)) {}
 
     void onEnter() override;
     void onExit() override {}
