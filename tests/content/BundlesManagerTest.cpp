@@ -33,7 +33,7 @@
 
 namespace {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 // Forwards to the real client and lets a test change answers on their way back.
 class RewritingHttp : public Platform::IHttp {

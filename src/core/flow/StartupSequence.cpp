@@ -187,7 +187,7 @@ Engine::Routine StartupSequence::EnterEpisode() {
         co_return;
     }
     Log("entering the episode player");
-    manager->_player->TransitionTo(std::make_shared<Model::PlayerInfo::EpisodePlayerState>());
+    manager->_player->TransitionTo(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
 }
 
 void StartupSequence::OnErrorScreenClosed() {

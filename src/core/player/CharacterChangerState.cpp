@@ -6,7 +6,7 @@
 #include "core/player/Player.h"
 #include "platform/engine/Engine.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 void CharacterChangerState::onEnter() {
     Engine::Engine::Current().scenes().LoadScene(Constants::System::kCharacterChangerScene,
@@ -26,4 +26,4 @@ void CharacterChangerState::Close(Player& player) const {
     Engine::Engine::Current().scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

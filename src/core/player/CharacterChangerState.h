@@ -7,7 +7,7 @@
 
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class CharacterChangerState : public PlayerState {
 public:
@@ -26,4 +26,4 @@ public:
     std::string prevState;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

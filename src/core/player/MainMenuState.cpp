@@ -8,7 +8,7 @@
 #include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 namespace {
 
@@ -74,4 +74,4 @@ void MainMenuState::onEnter() {
     });
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

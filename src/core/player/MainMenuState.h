@@ -9,7 +9,7 @@
 #include "content/PostersLoader.h"
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class MainMenuState : public PlayerState {
 public:
@@ -39,4 +39,4 @@ private:
     static std::shared_ptr<PostersLoader>& Loader();
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

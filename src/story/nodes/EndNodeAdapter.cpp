@@ -16,7 +16,7 @@
 
 namespace Model::Adapter {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 void EndNodeAdapter::Process() {
     Scenes::EpisodeModel& model = *context.Model;

@@ -184,8 +184,8 @@ void EpisodeController::OnCharacterChangeButtonClick() {
     GameCore::transition().DoTransition(
         TransitionMode::In, TransitionMaterial::Stars, 0.0f, 1.0f, true, [this] {
             OffAutoPlayIfOn();
-            Model.SetState(std::make_shared<Model::PlayerInfo::CharacterChangerState>(
-                Model::PlayerInfo::CharacterChangerState::kFromEpisode));
+            Model.SetState(std::make_shared<Model::PlayerStates::CharacterChangerState>(
+                Model::PlayerStates::CharacterChangerState::kFromEpisode));
         });
 }
 
@@ -201,7 +201,7 @@ bool EpisodeController::IsStarterPackAvailable(std::chrono::system_clock::time_p
 void EpisodeController::OnExitButtonClick() {
     Unsubscribe();
     View.StopAllCoroutines();
-    Model.SetState(std::make_shared<Model::PlayerInfo::MainMenuState>(
+    Model.SetState(std::make_shared<Model::PlayerStates::MainMenuState>(
         false, false, false, false, false,
         IsStarterPackAvailable(std::chrono::system_clock::now())));
     EpisodePlayerAudio::DeleteMusic();
@@ -216,7 +216,7 @@ void EpisodeController::OnSceneUnloaded(Engine::Scene& scene) {
     if (scene.name == "Shop") {
         View.DrawBackstepButton();
         if (Model.player != nullptr) {
-            Model.player->SetState(std::make_shared<Model::PlayerInfo::EpisodePlayerState>());
+            Model.player->SetState(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
         }
         return;
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 std::vector<std::string> g_steps;
 
