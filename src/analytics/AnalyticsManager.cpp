@@ -5,6 +5,7 @@
 
 #include "analytics/CustomEventArgs.h"
 #include "core/base/Dbg.h"
+#include "core/base/UtilsManager.h"
 #include "data/TimeManager.h"
 
 namespace Args = CustomEventArgs;
@@ -20,7 +21,7 @@ CustomEventData Stamped(std::int32_t time) {
 }  // namespace
 
 std::int32_t AnalyticsManager::Now() const {
-    return _timeSource ? _timeSource() : TimeManager::Get().TimeStamp32();
+    return _timeSource ? _timeSource() : GameCore::utils().time().TimeStamp32();
 }
 
 void AnalyticsManager::Report(std::string_view operation, CustomEventTypes type,

@@ -78,8 +78,8 @@ void ConfigurationManager::Awake() {
     ReadNotifFile();
     // New storage documents hold the asset's seasons and cap episode numbers by the counts
     // fetched here.
-    PlayerInfo::Get().SetSeasons(GameDataConfig().StorageSeasons());
-    PlayerInfo::Get().SetEpisodesCountSource(
+    GameCore::playerInfo().SetSeasons(GameDataConfig().StorageSeasons());
+    GameCore::playerInfo().SetEpisodesCountSource(
         [](int seasonNumber) { return GameCore::config().EpisodesCount(seasonNumber); });
 }
 

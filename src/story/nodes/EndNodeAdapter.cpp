@@ -42,7 +42,7 @@ void EndNodeAdapter::Process() {
 
 void EndNodeAdapter::FinishEpisode() {
     Scenes::EpisodeModel& model = *context.Model;
-    NewStorage* storage = ::PlayerInfo::Get().Storage.get();
+    NewStorage* storage = GameCore::playerInfo().Storage.get();
     const int season = model.CurrentSeason();
     const int episode = model.CurrentEpisodeInt();
 
@@ -81,7 +81,7 @@ void EndNodeAdapter::FinishEpisode() {
     Player* player = model.player;
     const bool completed = model.IsCompletedSeason();
     const bool review = episode == 1;
-    ::PlayerInfo::Get().Notify([player, completed, review] {
+    GameCore::playerInfo().Notify([player, completed, review] {
         if (player == nullptr) {
             return;
         }

@@ -8,6 +8,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/SystemConstants.h"
+#include "core/base/UtilsManager.h"
 #include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
@@ -49,7 +50,7 @@ void EpisodeController::InitView() {
     View.InitView();
     View.DrawBackstepButton();
     View.SetInfo(*Model.Build->State());
-    View.DrawSoundButton(AudioManager::Get().currentSettings.isMusicOn);
+    View.DrawSoundButton(GameCore::utils().audio().currentSettings.isMusicOn);
     BindButtons();
 }
 
@@ -175,7 +176,7 @@ void EpisodeController::OpenShop(int type) {
 }
 
 void EpisodeController::OnSoundButtonClick() {
-    AudioManager& audio = AudioManager::Get();
+    AudioManager& audio = GameCore::utils().audio();
     audio.SetMusicActive(!audio.currentSettings.isMusicOn, true);
     View.DrawSoundButton(audio.currentSettings.isMusicOn);
 }

@@ -157,7 +157,7 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
         return;
     }
     if (cost > 0) {
-        NewStorage* storage = ::PlayerInfo::Get().Storage.get();
+        NewStorage* storage = GameCore::playerInfo().Storage.get();
         if (storage == nullptr || storage->diamonds.Value() < cost) {
             SetActive(DiamondsWarningPanel, true);
             return;
