@@ -19,7 +19,7 @@ void CharacterChangerState::Close(Player& player) const {
     if (previous == kFromEpisode) {
         player.SetState(std::make_shared<EpisodePlayerState>());
     } else if (previous == kFromMenu) {
-        player.SetState(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+        player.SetState(std::make_shared<MainMenuState>());
     } else {
         Dbg::Log("Unknown state", Dbg::Red);
     }

@@ -87,8 +87,8 @@ void EndNodeAdapter::FinishEpisode() {
         }
         // No interstitial advertisement service exists yet; the finished season only loses the
         // double reward.
-        player->TransitionTo(
-            std::make_shared<MainMenuState>(!completed, review, false, false, false, false));
+        player->TransitionTo(std::make_shared<MainMenuState>(
+            MainMenuState::Options{.offerDoubleReward = !completed, .askForReview = review}));
     });
 }
 

@@ -202,9 +202,9 @@ bool EpisodeController::IsStarterPackAvailable(std::chrono::system_clock::time_p
 void EpisodeController::OnExitButtonClick() {
     Unsubscribe();
     View.StopAllCoroutines();
-    Model.SetState(std::make_shared<Model::PlayerStates::MainMenuState>(
-        false, false, false, false, false,
-        IsStarterPackAvailable(std::chrono::system_clock::now())));
+    using Model::PlayerStates::MainMenuState;
+    Model.SetState(std::make_shared<MainMenuState>(MainMenuState::Options{
+        .offerStarterPack = IsStarterPackAvailable(std::chrono::system_clock::now())}));
     EpisodePlayerAudio::DeleteMusic();
 }
 

@@ -108,8 +108,7 @@ protected:
     bool EndTheEpisodeInto(int next) {
         Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(next);
         Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
-            std::make_shared<Model::PlayerStates::MainMenuState>(false, false, false, false, false,
-                                                                 false));
+            std::make_shared<Model::PlayerStates::MainMenuState>());
         return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
     }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
@@ -156,7 +157,7 @@ TEST_F(PlayerStatesTest, MainMenuWithPostersAlreadyLoadedOpensAtOnceWithoutBlock
     auto posters = std::make_shared<FakePosters>();
     posters->loaded[3] = true;
     MainMenuState::SetPostersLoader(posters);
-    player.TransitionTo(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+    player.TransitionTo(std::make_shared<MainMenuState>());
     EndFrame();
     EXPECT_TRUE(Shows(2));
     EXPECT_FALSE(posters->blockerUp);
@@ -167,7 +168,8 @@ TEST_F(PlayerStatesTest, MainMenuLoadsTheSeasonPostersBehindTheBlockerFirst) {
     auto posters = std::make_shared<FakePosters>();
     MainMenuState::SetPostersLoader(posters);
     Storage().SetCurrentSeasonNumber(2);
-    player.TransitionTo(std::make_shared<MainMenuState>(true, false, false, false, false, false));
+    player.TransitionTo(
+        std::make_shared<MainMenuState>(MainMenuState::Options{.offerDoubleReward = true}));
     EndFrame();
     EXPECT_FALSE(Shows(2)) << "the menu waits for its posters";
     EXPECT_TRUE(posters->blockerUp);
@@ -212,7 +214,7 @@ TEST_F(PlayerStatesTest, DressingUpRecordsTheOutfitAtOnceAndTheRestOnlyWhenSaved
 
     // The exit button: a new main menu is set directly and entered, the dressing-up exit is
     // skipped.
-    auto menu = std::make_shared<MainMenuState>(false, false, false, false, false, false);
+    auto menu = std::make_shared<MainMenuState>();
     player.SetState(menu);
     menu->onEnter();
     EXPECT_EQ(Text(Season().current_episode), "episode 1");
@@ -341,4 +343,30 @@ TEST_F(PlayerStatesTest, CharacterChangerReturnsToAFreshMenuOrLogsAnUnknownOrigi
     player.StateAs<CharacterChangerState>()->Close(player);
     EXPECT_NE(player.StateAs<CharacterChangerState>(), nullptr) << "unchanged";
     EXPECT_TRUE(Logged("Unknown state"));
+}
+
+// Each option turns on the one flag the menu reads for it, and nothing else.
+TEST(MainMenuStateOptions, EachOptionSetsOnlyItsOwnFlag) {
+    using Options = MainMenuState::Options;
+    struct Case {
+        Options options;
+        std::vector<bool> flags;  // _doubleReward, ShowReview, OpenSettings, ShowFB, ShowOffer,
+                                  // ShowStarterPack
+    };
+    const Case cases[] = {
+        {Options{}, {false, false, false, false, false, false}},
+        {Options{.offerDoubleReward = true}, {true, false, false, false, false, false}},
+        {Options{.askForReview = true}, {false, true, false, false, false, false}},
+        {Options{.skipApologyCheck = true}, {false, false, true, false, false, false}},
+        {Options{.offerSocialSignIn = true}, {false, false, false, true, false, false}},
+        {Options{.checkSpecialDeal = true}, {false, false, false, false, true, false}},
+        {Options{.offerStarterPack = true}, {false, false, false, false, false, true}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const MainMenuState menu(cases[i].options);
+        EXPECT_EQ((std::vector<bool>{menu._doubleReward, menu.ShowReview, menu.OpenSettings,
+                                     menu.ShowFB, menu.ShowOffer, menu.ShowStarterPack}),
+                  cases[i].flags)
+            << "case " << i;
+    }
 }
