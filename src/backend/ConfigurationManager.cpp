@@ -140,7 +140,7 @@ void ConfigurationManager::SetRemoteConfig(std::unique_ptr<Platform::RemoteConfi
 
 Platform::RemoteConfig& ConfigurationManager::RemoteConfigService() {
     if (!_remoteConfig) {
-        Engine::Engine* engine = &Engine::Engine::Current();
+        Engine::Engine* engine = &Engine::Current();
         _ownHttp = std::make_shared<Platform::CurlHttp>(
             [engine](std::function<void()> work) { engine->Post(std::move(work)); });
         _remoteConfig = std::make_unique<Platform::RemoteConfig>(

@@ -189,7 +189,7 @@ const Engine::Prefab& SorryWindow::FlyBonusPrefab() {
 Engine::Prefab SorryWindow::MakePrefab() {
     return Engine::Prefab{
         "SorryWindow", [](Engine::GameObject& root) {
-            Engine::Engine& engine = Engine::Engine::Current();
+            Engine::Engine& engine = Engine::Current();
             Engine::Tween& fade = AddBackdrop(root);
             auto& window = root.AddComponent<SorryWindow>();
             window.effectTweens.push_back(&fade);

@@ -38,7 +38,7 @@ void ForgetFailedBundles() {
 }  // namespace
 
 void StartupSequence::Start() {
-    _unloadToken = Engine::Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
+    _unloadToken = Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
         if (s.name == Constants::System::kInternetErrorScene) {
             OnErrorScreenClosed();
         }
@@ -51,7 +51,7 @@ void StartupSequence::Start() {
 void StartupSequence::OnDestroy() {
     ++_attempt;
     if (_unloadToken != 0 && Engine::Engine::HasCurrent()) {
-        Engine::Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
+        Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
     }
     _unloadToken = 0;
 }

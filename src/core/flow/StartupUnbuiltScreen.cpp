@@ -65,7 +65,7 @@ void StartupUnbuiltScreen::GoOn() {
         manager->_player->TransitionTo(nullptr);
     }
     Dbg::Log("[Startup] :: going on from a screen that is not built yet", Dbg::Cyan);
-    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
+    Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
 }
 
 }  // namespace Frontend

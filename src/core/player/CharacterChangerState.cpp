@@ -9,8 +9,8 @@
 namespace Model::PlayerStates {
 
 void CharacterChangerState::onEnter() {
-    Engine::Engine::Current().scenes().LoadScene(Constants::System::kCharacterChangerScene,
-                                                 Engine::LoadSceneMode::Additive);
+    Engine::Current().scenes().LoadScene(Constants::System::kCharacterChangerScene,
+                                         Engine::LoadSceneMode::Additive);
 }
 
 void CharacterChangerState::Close(Player& player) const {
@@ -23,7 +23,7 @@ void CharacterChangerState::Close(Player& player) const {
     } else {
         Dbg::Log("Unknown state", Dbg::Red);
     }
-    Engine::Engine::Current().scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
+    Engine::Current().scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
 }
 
 }  // namespace Model::PlayerStates

@@ -13,8 +13,7 @@ namespace Model::PlayerStates {
 namespace {
 
 void LoadMainMenu() {
-    Engine::Engine::Current().scenes().LoadScene(
-        static_cast<int>(Constants::System::Scene::MainMenu));
+    Engine::Current().scenes().LoadScene(static_cast<int>(Constants::System::Scene::MainMenu));
 }
 
 int CurrentSeasonNumber() {

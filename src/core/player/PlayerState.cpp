@@ -10,7 +10,7 @@
 namespace Model::PlayerStates {
 
 void PlayerState::LoadScene(Constants::System::Scene scene) {
-    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(scene));
+    Engine::Current().scenes().LoadScene(static_cast<int>(scene));
 }
 
 SeasonData* PlayerState::CurrentSeason(const char* step) {

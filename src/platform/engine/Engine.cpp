@@ -396,4 +396,8 @@ void Engine::SendApplicationQuit() {
     Broadcast([](Component& c) { c.OnApplicationQuit(); });
 }
 
+Engine& Current() {
+    return Engine::Current();  // the class's
+}
+
 }  // namespace Engine

@@ -23,7 +23,7 @@ namespace Model::Scenes {
 
 EpisodeController::EpisodeController(EpisodeView& view, EpisodeModel& model)
     : View(view), Model(model) {
-    _sceneUnloaded = Engine::Engine::Current().scenes().sceneUnloaded.Add(
+    _sceneUnloaded = Engine::Current().scenes().sceneUnloaded.Add(
         [this](Engine::Scene& scene) { OnSceneUnloaded(scene); });
     InitView();
 }
@@ -34,7 +34,7 @@ EpisodeController::~EpisodeController() {
 
 void EpisodeController::Unsubscribe() {
     if (_sceneUnloaded != 0 && Engine::Engine::HasCurrent()) {
-        Engine::Engine::Current().scenes().sceneUnloaded.Remove(_sceneUnloaded);
+        Engine::Current().scenes().sceneUnloaded.Remove(_sceneUnloaded);
     }
     _sceneUnloaded = 0;
 }

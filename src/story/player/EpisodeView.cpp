@@ -32,7 +32,7 @@ using namespace Model::Adapter;
 namespace {
 
 double Now() {
-    return Engine::Engine::Current().time();
+    return Engine::Current().time();
 }
 
 Engine::Vector3 Lerp(const Engine::Vector3& from, const Engine::Vector3& to, float t) {
@@ -246,7 +246,7 @@ void EpisodeView::LeaveIllustration() {
 
 void EpisodeView::InitView() {
     AllowInputs = false;
-    if (Engine::GameObject* audio = Engine::Engine::Current().Find("Audio")) {
+    if (Engine::GameObject* audio = Engine::Current().Find("Audio")) {
         _audio.Reset(audio->GetComponent<Engine::AudioSource>());
     }
     OnChoiceButtonCreate = [this](int answers) { PlaceDialogueWindow(answers); };
@@ -426,7 +426,7 @@ Engine::Routine EpisodeView::SlidePanels(bool out) {
         const float eased = Ease::Do(elapsed / timeToMovePanels, EaseType::easeInOut_x2);
         place(std::clamp(eased, 0.0f, 1.0f));
         co_await Engine::NextFrame{};
-        elapsed += Engine::Engine::Current().deltaTime();
+        elapsed += Engine::Current().deltaTime();
     }
     place(1.0f);
 }
@@ -478,7 +478,7 @@ Engine::Routine EpisodeView::FadeOut(float fadeTime) {
     }
     const float start = _audio->volume;
     while (_audio && _audio->volume > 0.0f) {
-        _audio->volume -= start * Engine::Engine::Current().deltaTime() / fadeTime;
+        _audio->volume -= start * Engine::Current().deltaTime() / fadeTime;
         if (_audio->volume <= 0.0f) {
             _audio->volume = 0.0f;
             break;
