@@ -14,6 +14,7 @@
 #include "core/player/MainMenuState.h"
 #include "core/windows/TransitionManager.h"
 #include "data/PreferenceKeys.h"
+#include "data/TimeManager.h"
 #include "platform/engine/Engine.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/nodes/DialogueNodeAdapter.h"
@@ -203,8 +204,8 @@ void EpisodeController::OnExitButtonClick() {
     Unsubscribe();
     View.StopAllCoroutines();
     using Model::PlayerStates::MainMenuState;
-    Model.SetState(std::make_shared<MainMenuState>(MainMenuState::Options{
-        .offerStarterPack = IsStarterPackAvailable(std::chrono::system_clock::now())}));
+    Model.SetState(std::make_shared<MainMenuState>(
+        MainMenuState::Options{.offerStarterPack = IsStarterPackAvailable(TimeManager::UtcNow())}));
     EpisodePlayerAudio::DeleteMusic();
 }
 
