@@ -8,7 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Text.h"
-#include "story/text/TextWritter.h"
+#include "story/text/TextWriter.h"
 #include "story/text/VertexAttributeModifier.h"
 
 namespace {
@@ -50,7 +50,7 @@ void BM_TextRevealFrame(benchmark::State& state) {
     auto write = [&] {
         writing = true;
         ++lines;
-        host.StartCoroutine(TextWritter::StartWriting(
+        host.StartCoroutine(TextWriter::StartWriting(
             text, [] {}, [&] { writing = false; }, 0.0075f));
     };
     write();

@@ -5,6 +5,7 @@
 
 #include "analytics/CustomEventArgs.h"
 #include "core/base/Dbg.h"
+#include "core/base/UtilsManager.h"
 #include "data/TimeManager.h"
 
 namespace Args = CustomEventArgs;
@@ -20,7 +21,7 @@ CustomEventData Stamped(std::int32_t time) {
 }  // namespace
 
 std::int32_t AnalyticsManager::Now() const {
-    return _timeSource ? _timeSource() : TimeManager::Get().TimeStamp32();
+    return _timeSource ? _timeSource() : GameCore::utils().time().TimeStamp32();
 }
 
 void AnalyticsManager::Report(std::string_view operation, CustomEventTypes type,
@@ -122,10 +123,10 @@ void AnalyticsManager::Send_GameCurrencySpend(Currency currencyType, int amount,
 }
 
 void AnalyticsManager::Send_GameCurrencyEarn(Currency currencyType, int amount,
-                                             GameCurrencyRecieveType currencyRecieveType) {
+                                             GameCurrencyReceiveType currencyReceiveType) {
     Report("Send_GameCurrencyEarn", CustomEventTypes::Game_GameCurrencyEarned,
            CurrencyData(currencyType, amount, Args::GAME_CURRENCY_EARN_TYPE,
-                        static_cast<int>(currencyRecieveType)));
+                        static_cast<int>(currencyReceiveType)));
 }
 
 void AnalyticsManager::Send_RevenueBuy(bool success, std::string_view item_id, int count,

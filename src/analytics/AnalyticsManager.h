@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analytics/CustomEventTypes.h"
-#include "analytics/GameCurrencyRecieveType.h"
+#include "analytics/GameCurrencyReceiveType.h"
 #include "analytics/GameCurrencySpendType.h"
 #include "analytics/IAnalyticsSender.h"
 #include "core/base/ASingletonMonoConcrete.h"
@@ -38,7 +38,7 @@ public:
                                 GameCurrencySpendType currencySpendType, int seasonNum,
                                 int episodeNum, std::string_view itemId);
     void Send_GameCurrencyEarn(Currency currencyType, int amount,
-                               GameCurrencyRecieveType currencyRecieveType);
+                               GameCurrencyReceiveType currencyReceiveType);
     void Send_RevenueBuy(bool success, std::string_view item_id, int count,
                          std::string_view transaction_id, double revenue, std::string_view currency,
                          double orig_price);

@@ -1,9 +1,10 @@
 #include "analytics/AnalyticsSenderBase.h"
 
 #include "analytics/AnalyticsManager.h"
+#include "core/base/GameCore.h"
 
 void AnalyticsSenderBase::OnEnable() {
-    AnalyticsManager::Get().AddAnalyticsSender(this);
+    GameCore::analytics().AddAnalyticsSender(this);
 }
 
 void AnalyticsSenderBase::OnDestroy() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analytics/CustomEventArgs.h"
-#include "analytics/GameCurrencyRecieveType.h"
+#include "analytics/GameCurrencyReceiveType.h"
 #include "analytics/GameCurrencySpendType.h"
 #include "core/base/Currency.h"
 #include "core/base/Dbg.h"

@@ -219,7 +219,7 @@ void AccountLoader::LoadNewUser(PlayerInfo& info, const std::string& userId,
             callback();
         }
         info.Notify({});
-        EventsManager::Get().Trigger(GameEvents::Login::Success(0));
+        GameCore::events().Trigger(GameEvents::Login::Success(0));
         const NullableString platform =
             info.Storage ? info.Storage->socialPlatform.Value() : NullableString{};
         GameCore::analytics().Send_SessionStart(platform.value_or(std::string()));

@@ -78,8 +78,8 @@ void ConfigurationManager::Awake() {
     ReadNotifFile();
     // New storage documents hold the asset's seasons and cap episode numbers by the counts
     // fetched here.
-    PlayerInfo::Get().SetSeasons(GameDataConfig().StorageSeasons());
-    PlayerInfo::Get().SetEpisodesCountSource(
+    GameCore::playerInfo().SetSeasons(GameDataConfig().StorageSeasons());
+    GameCore::playerInfo().SetEpisodesCountSource(
         [](int seasonNumber) { return GameCore::config().EpisodesCount(seasonNumber); });
 }
 
@@ -140,7 +140,7 @@ void ConfigurationManager::SetRemoteConfig(std::unique_ptr<Platform::RemoteConfi
 
 Platform::RemoteConfig& ConfigurationManager::RemoteConfigService() {
     if (!_remoteConfig) {
-        Engine::Engine* engine = &Engine::Engine::Current();
+        Engine::Engine* engine = &Engine::Current();
         _ownHttp = std::make_shared<Platform::CurlHttp>(
             [engine](std::function<void()> work) { engine->Post(std::move(work)); });
         _remoteConfig = std::make_unique<Platform::RemoteConfig>(

@@ -11,8 +11,7 @@ namespace Libs {
 void ErrorHandler::Start() {
     if (RetryButton != nullptr) {
         RetryButton->onClick.Add([] {
-            Engine::Engine::Current().scenes().UnloadSceneAsync(
-                Constants::System::kInternetErrorScene);
+            Engine::Current().scenes().UnloadSceneAsync(Constants::System::kInternetErrorScene);
         });
     }
     ShowTexts();

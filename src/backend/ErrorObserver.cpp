@@ -16,7 +16,7 @@ void ErrorObserver::StopListening() {
         _unloadToken = 0;
         return;
     }
-    Engine::Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
+    Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
     _unloadToken = 0;
 }
 
@@ -29,7 +29,7 @@ void ErrorObserver::Update(ISubject& subject, const std::function<void()>& callb
     if (NewInternetManager* server = NewInternetManager::Peek()) {
         server->StopAllCoroutines();
     }
-    Engine::SceneManager& scenes = Engine::Engine::Current().scenes();
+    Engine::SceneManager& scenes = Engine::Current().scenes();
     scenes.LoadScene(Constants::System::kInternetErrorScene, Engine::LoadSceneMode::Additive);
     StopListening();
     _unloadToken = scenes.sceneUnloaded.Add([this](Engine::Scene& scene) {

@@ -7,7 +7,7 @@
 #include "platform/engine/widgets/Image.h"
 
 void InternetErrorScene::Build(Engine::Scene& scene) {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     Engine::GameObject& root = engine.CreateObject("InternetErrorCanvas");
     root.AddComponent<Engine::Canvas>().sortingOrder = kSortingOrder;
     Engine::GameObject& panel = engine.CreateObject("Panel", &root);

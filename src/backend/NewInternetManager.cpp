@@ -239,7 +239,7 @@ void NewInternetManager::SetHttp(Platform::IHttp* http) {
 
 Platform::IHttp& NewInternetManager::Http() {
     if (_http == nullptr) {
-        Engine::Engine* engine = &Engine::Engine::Current();
+        Engine::Engine* engine = &Engine::Current();
         _ownHttp = std::make_unique<Platform::CurlHttp>(
             [engine](std::function<void()> work) { engine->Post(std::move(work)); });
         _http = _ownHttp.get();

@@ -1,6 +1,7 @@
 #include "data/CheckForStorageFields.h"
 
 #include <string>
+#include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
 
 #include "data/NewStorage.h"
@@ -15,7 +16,7 @@ bool IsEmpty(const DataValue<NullableString>& holder) {
 }  // namespace
 
 NewStorage* CheckForStorageFields::storage() const {
-    return PlayerInfo::Get().Storage.get();
+    return GameCore::playerInfo().Storage.get();
 }
 
 void CheckForStorageFields::AddFieldsToStorage() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "data/values/DecimalText.h"
 
@@ -72,7 +73,7 @@ void NewStorage::LogMissingSeason(std::string_view operation, std::string_view s
 }
 
 void NewStorage::Notify() {
-    PlayerInfo::Get().Notify({});
+    GameCore::playerInfo().Notify({});
 }
 
 std::string NewStorage::ResolveSeasonName(std::string_view seasonName) const {

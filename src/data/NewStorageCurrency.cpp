@@ -16,7 +16,7 @@ namespace {
 
 Engine::Routine DelayedCurrencyAdded(float visualDelay, Currency currencyType, int deltaAmount) {
     co_await Engine::WaitForSeconds{visualDelay};
-    EventsManager::Get().Trigger(GameEvents::Items::CurrencyAdded(currencyType, deltaAmount));
+    GameCore::events().Trigger(GameEvents::Items::CurrencyAdded(currencyType, deltaAmount));
 }
 
 // Raises CurrencyAdded now, or through VisualWait when a delay is asked for.
@@ -25,7 +25,7 @@ void AnnounceCurrency(float visualDelay, Currency currencyType, int amount) {
         NewStorage::VisualWait(visualDelay, currencyType, amount);
         return;
     }
-    EventsManager::Get().Trigger(GameEvents::Items::CurrencyAdded(currencyType, amount));
+    GameCore::events().Trigger(GameEvents::Items::CurrencyAdded(currencyType, amount));
 }
 
 DateTime ReadTimer(const NullableString& text, std::string_view field) {
@@ -110,7 +110,7 @@ void NewStorage::SetGemPerVideoTimer() {
 }
 
 void NewStorage::TicketsTimerSetUp() {
-    EventsManager::Get().Trigger(GameEvents::Items::TicketTimerSetup{});
+    GameCore::events().Trigger(GameEvents::Items::TicketTimerSetup{});
 }
 
 DateTime NewStorage::ServerTimeNowWithOffset() {

@@ -36,7 +36,7 @@ void MakeTransparent(Engine::Text* text) {
 }  // namespace
 
 void ResourceComponent::Start() {
-    auto& events = EventsManager::Get();
+    auto& events = GameCore::events();
     events.Subscribe(EventHandler<CurrencyAdded>::Bind<&ResourceComponent::UpdateText>(*this));
     if (currencyType == Currency::Tickets) {
         events.Subscribe(
@@ -51,7 +51,7 @@ void ResourceComponent::OnDestroy() {
     if (!_subscribed) {
         return;
     }
-    auto& events = EventsManager::Get();
+    auto& events = GameCore::events();
     events.Unsubscribe(EventHandler<CurrencyAdded>::Bind<&ResourceComponent::UpdateText>(*this));
     events.Unsubscribe(
         EventHandler<TicketTimerSetup>::Bind<&ResourceComponent::OnTicketTimerSetup>(*this));

@@ -123,7 +123,7 @@ Engine::Routine SorryWindow::GiveReward(float delay) {
         ids->push_back(sorryJson.id);
         storage->sorryArray.SetValue(std::move(ids));
     }
-    MainMenuUtils& menu = UtilsManager::Get().menu();
+    MainMenuUtils& menu = GameCore::utils().menu();
     if (sorryJson.gems != 0) {
         FlyIcon(gemStartPositon, menu.GemHolder ? menu.GemHolder : gemFinishPosition,
                 CurrencySpriteType::Diamond);
@@ -154,8 +154,7 @@ Engine::Routine SorryWindow::GiveReward(float delay) {
 void SorryWindow::FlyIcon(Engine::GameObject* start, Engine::GameObject* finish,
                           CurrencySpriteType kind) {
     const Engine::Prefab* icon = flyBonus != nullptr ? flyBonus : &FlyBonusPrefab();
-    Engine::GameObject* flying =
-        UtilsManager::Get().objects().GetOrCreateObject(icon, &gameObject());
+    Engine::GameObject* flying = GameCore::utils().objects().GetOrCreateObject(icon, &gameObject());
     if (flying == nullptr) {
         return;
     }
@@ -172,7 +171,7 @@ void SorryWindow::FlyIcon(Engine::GameObject* start, Engine::GameObject* finish,
         tween->SetPosition(from, to);
         tween->ClearOnFinished();
         // Back into the pool once it has arrived.
-        tween->AddOnFinished([flying] { UtilsManager::Get().objects().Store(flying); });
+        tween->AddOnFinished([flying] { GameCore::utils().objects().Store(flying); });
         tween->ResetToBeginning();
         tween->PlayForward();
     }
@@ -190,7 +189,7 @@ const Engine::Prefab& SorryWindow::FlyBonusPrefab() {
 Engine::Prefab SorryWindow::MakePrefab() {
     return Engine::Prefab{
         "SorryWindow", [](Engine::GameObject& root) {
-            Engine::Engine& engine = Engine::Engine::Current();
+            Engine::Engine& engine = Engine::Current();
             Engine::Tween& fade = AddBackdrop(root);
             auto& window = root.AddComponent<SorryWindow>();
             window.effectTweens.push_back(&fade);

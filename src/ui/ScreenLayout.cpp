@@ -19,7 +19,7 @@ constexpr Engine::Color kButtonColor{0.2f, 0.2f, 0.3f, 1.0f};
 }  // namespace
 
 Engine::GameObject& ScreenLayout::FullScreenCanvas(const char* name, int sortingOrder) {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     const Engine::Vector2 screen = engine.screenSize;
     Engine::GameObject& root = engine.CreateObject(name);
     root.AddComponent<Engine::Canvas>().sortingOrder = sortingOrder;
@@ -30,7 +30,7 @@ Engine::GameObject& ScreenLayout::FullScreenCanvas(const char* name, int sorting
 
 Engine::GameObject& ScreenLayout::Placed(const char* name, Engine::GameObject& parent, float y,
                                          Engine::Vector2 size) {
-    Engine::GameObject& object = Engine::Engine::Current().CreateObject(name, &parent);
+    Engine::GameObject& object = Engine::Current().CreateObject(name, &parent);
     object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
     object.AddComponent<Engine::RectTransform>().size = size;
     return object;

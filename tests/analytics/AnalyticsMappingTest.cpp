@@ -116,7 +116,7 @@ const MappingCase kCases[] = {
       {"game_currency_spend_type", "BuyTattoo"}}},
     {"GameCurrencyEarn",
      [](auto& a) {
-         a.Send_GameCurrencyEarn(Currency::Tickets, 1, GameCurrencyRecieveType::DailyReward);
+         a.Send_GameCurrencyEarn(Currency::Tickets, 1, GameCurrencyReceiveType::DailyReward);
      },
      CustomEventTypes::Game_GameCurrencyEarned,
      {{"TIME", T},

@@ -33,7 +33,7 @@
 
 namespace {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 // Forwards to the real client and lets a test change answers on their way back.
 class RewritingHttp : public Platform::IHttp {
@@ -564,7 +564,7 @@ TEST_F(BundlesManagerTest, TheMainMenuWaitsBehindTheBlockerForItsSeasonsPosters)
                               [this](Engine::Scene&) { engine->CreateObject("MainMenuRoot"); });
 
     Player player;
-    player.TransitionTo(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+    player.TransitionTo(std::make_shared<MainMenuState>());
     engine->Step(Engine::Engine::kDefaultFrameTime);
     EXPECT_EQ(engine->Find("MainMenuRoot"), nullptr) << "the menu waits for its posters";
     EXPECT_TRUE(Logged("Blocker is opened"));
@@ -576,7 +576,7 @@ TEST_F(BundlesManagerTest, TheMainMenuWaitsBehindTheBlockerForItsSeasonsPosters)
 
     // Entering again with the posters recorded opens the menu at once.
     log.clear();
-    player.TransitionTo(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+    player.TransitionTo(std::make_shared<MainMenuState>());
     EXPECT_FALSE(Logged("Blocker is opened"));
     EXPECT_FALSE(Logged("Loading posters"));
 }

@@ -94,7 +94,7 @@ protected:
     // answers the premium choice when there is one and the first answer otherwise.
     void Play(const std::string& stopAt = {}) {
         for (int frame = 0; frame < 20000; ++frame) {
-            if (player().StateAs<Model::PlayerInfo::GlobalScreenState>() != nullptr) {
+            if (player().StateAs<Model::PlayerStates::GlobalScreenState>() != nullptr) {
                 return;
             }
             if (!stopAt.empty() && NodeId() == stopAt) {
@@ -124,7 +124,7 @@ protected:
         FAIL() << "stuck at " << NodeId();
     }
 
-    Model::PlayerInfo::Player& player() {
+    Model::PlayerStates::Player& player() {
         return *Managers::PlayerManager::PlayerManager::FromGameManager()->_player;
     }
 
@@ -142,7 +142,7 @@ TEST_F(PlaythroughSampleTest, PlaysTheEpisodeToTheGlobalScreenAndStoresWhatHappe
     ASSERT_EQ(NodeId(), "s3e2-start-002");  // the opening transition laid out and moved on
     EXPECT_EQ(Text(Season().music), "Theme_Breeze");
     Play();
-    ASSERT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+    ASSERT_NE(player().StateAs<Model::PlayerStates::GlobalScreenState>(), nullptr);
 
     const std::vector<std::string> answers = {"s3e2-start-008 answer 0",
                                               "s3e2-challenge-003 answer 2"};
@@ -285,7 +285,7 @@ TEST_F(PlaythroughServerTest, TheProgressOfTheReadingReachesTheServer) {
 
     Open();
     Play();
-    ASSERT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+    ASSERT_NE(player().StateAs<Model::PlayerStates::GlobalScreenState>(), nullptr);
     ASSERT_TRUE(PumpUntil(QueueEmpty));
 
     const nlohmann::json stored = ServerDocument("reader");
@@ -318,7 +318,7 @@ TEST_F(PlaythroughSampleTest, ReopeningMidEpisodeResumesAtTheSavedNode) {
     Open();
     EXPECT_EQ(NodeId(), "s3e2-start-008");
     Play();
-    EXPECT_NE(player().StateAs<Model::PlayerInfo::GlobalScreenState>(), nullptr);
+    EXPECT_NE(player().StateAs<Model::PlayerStates::GlobalScreenState>(), nullptr);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
         if (T* live = _instance.Get()) {
             return *live;
         }
-        Engine::Engine& engine = Engine::Engine::Current();
+        Engine::Engine& engine = Engine::Current();
         if (T* found = engine.FindObjectOfType<T>()) {
             _instance.Reset(found);
             return *found;

@@ -6,5 +6,5 @@
 
 class ApplicationEvents : public Engine::Component {
 protected:
-    void Awake() override { Engine::Engine::Current().DontDestroyOnLoad(gameObject()); }
+    void Awake() override { Engine::Current().DontDestroyOnLoad(gameObject()); }
 };

@@ -8,6 +8,6 @@ class DontDestroy : public Engine::Component {
 protected:
     void Awake() override {
         gameObject().SetParent(nullptr);
-        Engine::Engine::Current().DontDestroyOnLoad(gameObject());
+        Engine::Current().DontDestroyOnLoad(gameObject());
     }
 };

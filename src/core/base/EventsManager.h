@@ -2,7 +2,7 @@
 // (GameEvents::...). Handlers are registered per record type and called synchronously, in slot
 // order, by Trigger.
 //
-//     auto& bus = EventsManager::Get();
+//     auto& bus = GameCore::events();
 //     bus.Subscribe(EventHandler<GameEvents::Items::CurrencyAdded>::Bind<&Counter::OnAdded>(*this));
 //     bus.Trigger(GameEvents::Items::CurrencyAdded(Currency::Gems, 5));
 //

@@ -10,7 +10,7 @@
 #pragma once
 
 class AdsManager;
-class AchievmentManager;
+class AchievementManager;
 class AnalyticsManager;
 class ConfigurationManager;
 class CoroutineManager;
@@ -39,7 +39,7 @@ public:
     static FacebookManager& fb();
     static InitAppleAuth& apple();
     static AdsManager& ads();
-    static AchievmentManager& achievments();
+    static AchievementManager& achievements();
     static YieldsManager& yields();
     static AnalyticsManager& analytics();
     static TransitionManager& transition();

@@ -10,7 +10,7 @@ public:
     // exists; returns false when `component` is the only one. C is the component's own type.
     template <typename C>
     static bool DestroyIfSingletonExist(C& component) {
-        Engine::Engine& engine = Engine::Engine::Current();
+        Engine::Engine& engine = Engine::Current();
         for (C* other : engine.FindObjectsOfType<C>()) {
             if (other != &component) {
                 engine.Destroy(component.gameObject());

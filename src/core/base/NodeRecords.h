@@ -29,19 +29,19 @@ struct Marker {
 
 // One candidate way out of a comparison node. `marker` names the markers asset the writer picked
 // the relationship from; it is an authoring aid only.
-struct ComparsionStore {
+struct ComparisonStore {
     std::string marker;
     float priority = 0.0f;
     std::string param;
-    bool operator==(const ComparsionStore&) const = default;
+    bool operator==(const ComparisonStore&) const = default;
 };
 
 // The run-time copy of one candidate with the relationship value it had when compared.
-struct Comparsion {
+struct Comparison {
     float value = 0.0f;
     float priority = 0.0f;
     std::string param;
-    bool operator==(const Comparsion&) const = default;
+    bool operator==(const Comparison&) const = default;
 };
 
 // An outfit offered by the screen an end node opens; choosing it sets the flag `marker`.

@@ -4,7 +4,7 @@
 #include "platform/services/Locale.h"
 
 ResolutionRatio ResolutionManager::GetResolutionRatio() const {
-    const Engine::Vector2 size = Engine::Engine::Current().screenSize;
+    const Engine::Vector2 size = Engine::Current().screenSize;
     return Classify(size.x, size.y);
 }
 

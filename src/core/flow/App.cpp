@@ -19,7 +19,7 @@ std::function<std::unique_ptr<Observer::IObserver>()>& App::UploadObserverFactor
 }
 
 void App::Awake() {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     engine.SetTargetFrameRate(kTargetFrameRate);
     engine.DontDestroyOnLoad(gameObject());
     if (ui != nullptr) {
@@ -45,8 +45,8 @@ Engine::Routine App::WaitForSocialSdk() {
     while (!GameCore::fb().IsInitialized()) {
         co_await Engine::NextFrame{};
     }
-    Engine::Engine::Current().scenes().LoadScene(
-        static_cast<int>(Constants::System::Scene::Preloader), Engine::LoadSceneMode::Single);
+    Engine::Current().scenes().LoadScene(static_cast<int>(Constants::System::Scene::Preloader),
+                                         Engine::LoadSceneMode::Single);
 }
 
 void App::SaveEverything() {
@@ -77,8 +77,7 @@ void App::ScheduleTicketsReminderIfOut() {
     if (storage == nullptr || storage->tickets.Value() != 0) {
         return;
     }
-    Engine::GameObject* gameManager =
-        Engine::Engine::Current().Find(Constants::System::kGameManagerObject);
+    Engine::GameObject* gameManager = Engine::Current().Find(Constants::System::kGameManagerObject);
     NotificationsManager* notif =
         gameManager != nullptr ? gameManager->GetComponent<NotificationsManager>() : nullptr;
     if (notif == nullptr) {

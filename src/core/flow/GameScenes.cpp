@@ -26,7 +26,7 @@ constexpr const char* kGameManagerScene = "GameManager";
 // The objects every later scene relies on, kept for the whole run by the App.
 void BuildGameManager(const LaunchSettings& launch) {
     Engine::GameObject& object =
-        Engine::Engine::Current().CreateObject(Constants::System::kGameManagerObject);
+        Engine::Current().CreateObject(Constants::System::kGameManagerObject);
     object.AddComponent<StartupServices>().launch = launch;
     object.AddComponent<Managers::PlayerManager::PlayerManager>();
     object.AddComponent<NotificationsManager>();

@@ -41,7 +41,7 @@ void NotificationsManager::SetIsNotifOn(bool value) {
 void NotificationsManager::Start() {
     CancelAllNotif();
     gameObject().SetParent(nullptr);
-    Engine::Engine::Current().DontDestroyOnLoad(gameObject());
+    Engine::Current().DontDestroyOnLoad(gameObject());
 }
 
 void NotificationsManager::OnApplicationPause(bool paused) {

@@ -45,7 +45,7 @@ void ForgetFailedBundles() {
 }  // namespace
 
 void StartupSequence::Start() {
-    _unloadToken = Engine::Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
+    _unloadToken = Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
         if (s.name == Constants::System::kInternetErrorScene) {
             OnErrorScreenClosed();
         }
@@ -58,7 +58,7 @@ void StartupSequence::Start() {
 void StartupSequence::OnDestroy() {
     _attemptScope.Cancel();
     if (_unloadToken != 0 && Engine::Engine::HasCurrent()) {
-        Engine::Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
+        Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
     }
     _unloadToken = 0;
 }
@@ -207,7 +207,7 @@ Engine::Routine StartupSequence::EnterEpisode() {
         co_return;
     }
     Log("entering the episode player");
-    manager->_player->TransitionTo(std::make_shared<Model::PlayerInfo::EpisodePlayerState>());
+    manager->_player->TransitionTo(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
 }
 
 void StartupSequence::OnErrorScreenClosed() {

@@ -28,8 +28,7 @@ void Log(const std::string& text) {
 }  // namespace
 
 StartupServices* StartupServices::FromGameManager() {
-    Engine::GameObject* object =
-        Engine::Engine::Current().Find(Constants::System::kGameManagerObject);
+    Engine::GameObject* object = Engine::Current().Find(Constants::System::kGameManagerObject);
     return object != nullptr ? object->GetComponent<StartupServices>() : nullptr;
 }
 
@@ -38,7 +37,7 @@ void StartupServices::Configure() {
         return;
     }
     _configured = true;
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     Engine::Engine* current = &engine;
     _http = std::make_shared<Platform::CurlHttp>(
         [current](std::function<void()> work) { current->Post(std::move(work)); });

@@ -59,7 +59,7 @@ void StartupUnbuiltScreen::GoOn() {
     if (auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager()) {
         // The hub's dialogues cannot be played here: the story goes on as after a finished hub,
         // or it would come back to the same hub for ever.
-        if (auto* hub = dynamic_cast<Model::PlayerInfo::GlobalScreenState*>(
+        if (auto* hub = dynamic_cast<Model::PlayerStates::GlobalScreenState*>(
                 manager->_player->State().get())) {
             hub->_characters.reset();
         }
@@ -67,7 +67,7 @@ void StartupUnbuiltScreen::GoOn() {
         manager->_player->TransitionTo(nullptr);
     }
     Dbg::Log("[Startup] :: going on from a screen that is not built yet", Dbg::Cyan);
-    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
+    Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
 }
 
 }  // namespace Flow

@@ -2,7 +2,7 @@
 
 #include "data/values/SeasonData.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 void CharacterBuilderState::onExit() {
     if (SeasonData* season = CurrentSeason("CharacterBuilderState.onExit")) {
@@ -10,4 +10,4 @@ void CharacterBuilderState::onExit() {
     }
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

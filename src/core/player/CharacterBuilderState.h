@@ -8,7 +8,7 @@
 #include "core/base/NodeRecords.h"
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class CharacterBuilderState : public PlayerState {
 public:
@@ -26,4 +26,4 @@ public:
     std::string _nextBuild;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

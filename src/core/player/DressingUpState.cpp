@@ -2,7 +2,7 @@
 
 #include "data/values/SeasonData.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 DressingUpState::DressingUpState(std::vector<Dialogue::Clothes> clothes, std::string nextEpisode,
                                  std::string nextBuild, const Dialogue::ImageRef& background,
@@ -26,4 +26,4 @@ void DressingUpState::onExit() {
     NotifyPlayerInfo();
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -10,7 +10,7 @@
 #include "core/base/NodeRecords.h"
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class DressingUpState : public PlayerState {
 public:
@@ -28,4 +28,4 @@ public:
     std::string Background;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -4,7 +4,7 @@
 
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class EpisodePlayerState : public PlayerState {
 public:
@@ -12,4 +12,4 @@ public:
     void onExit() override { NotifyPlayerInfo(); }
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -9,7 +9,7 @@
 #include "core/player/GlobalScreenConfig.h"
 #include "data/PlayerInfo.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 namespace {
 
@@ -109,4 +109,4 @@ void GlobalScreenState::ApplyFinished(SeasonData& season) const {
     season.inactive_buttons.SetValue(std::string());
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

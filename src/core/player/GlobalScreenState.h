@@ -12,7 +12,7 @@
 #include "core/base/NodeRecords.h"
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class GlobalScreenState : public PlayerState {
 public:
@@ -40,4 +40,4 @@ private:
     void ApplyFinished(SeasonData& season) const;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -8,13 +8,12 @@
 #include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 namespace {
 
 void LoadMainMenu() {
-    Engine::Engine::Current().scenes().LoadScene(
-        static_cast<int>(Constants::System::Scene::MainMenu));
+    Engine::Current().scenes().LoadScene(static_cast<int>(Constants::System::Scene::MainMenu));
 }
 
 int CurrentSeasonNumber() {
@@ -74,4 +73,4 @@ void MainMenuState::onEnter() {
     });
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

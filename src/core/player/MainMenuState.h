@@ -1,7 +1,8 @@
 // The main menu. Entering it makes sure the current season's posters are loaded (behind the
-// blocking overlay when they are not) before the menu scene loads. The six flags tell the menu
-// what to show when it opens: the double-reward panel, the review prompt, the social sign-in
-// offer, the special-deal check, the starter pack, and (OpenSettings false) the apology check.
+// blocking overlay when they are not) before the menu scene loads. Its Options tell the menu what
+// to do when it opens; the menu reads them from the six flags below.
+//
+//     std::make_shared<MainMenuState>(MainMenuState::Options{.offerSocialSignIn = showFb});
 #pragma once
 
 #include <memory>
@@ -9,18 +10,28 @@
 #include "content/PostersLoader.h"
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class MainMenuState : public PlayerState {
 public:
-    MainMenuState(bool DoubleReward, bool showReview, bool openSettings, bool showFB,
-                  bool showOffer, bool showStarterPack)
-        : _doubleReward(DoubleReward),
-          ShowReview(showReview),
-          OpenSettings(openSettings),
-          ShowFB(showFB),
-          ShowOffer(showOffer),
-          ShowStarterPack(showStarterPack) {}
+    // Everything off is the plain menu: no panel, no prompt, the apology check runs.
+    struct Options {
+        bool offerDoubleReward = false;  // the double-reward panel
+        bool askForReview = false;       // the store's review prompt
+        bool skipApologyCheck = false;   // no apology-window check this time
+        bool offerSocialSignIn = false;  // the social sign-in offer panel
+        bool checkSpecialDeal = false;   // the special-deal check
+        bool offerStarterPack = false;   // the starter-pack pop-up, if its time-out allows
+    };
+
+    MainMenuState() : MainMenuState(Options{}) {}
+    explicit MainMenuState(const Options& options)
+        : _doubleReward(options.offerDoubleReward),
+          ShowReview(options.askForReview),
+          OpenSettings(options.skipApologyCheck),
+          ShowFB(options.offerSocialSignIn),
+          ShowOffer(options.checkSpecialDeal),
+          ShowStarterPack(options.offerStarterPack) {}
 
     void onEnter() override;
     void onExit() override {}
@@ -39,4 +50,4 @@ private:
     static std::shared_ptr<PostersLoader>& Loader();
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -1,6 +1,6 @@
 #include "core/player/Player.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
     // Held here so that neither state is destroyed while one of its own steps is running.
@@ -15,4 +15,4 @@ void Player::TransitionTo(std::shared_ptr<PlayerState> state) {
     }
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

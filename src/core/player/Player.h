@@ -7,7 +7,7 @@
 
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class Player {
 public:
@@ -30,4 +30,4 @@ private:
     std::shared_ptr<PlayerState> _state;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

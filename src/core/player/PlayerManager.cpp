@@ -6,8 +6,7 @@
 namespace Managers::PlayerManager {
 
 PlayerManager* PlayerManager::FromGameManager() {
-    Engine::GameObject* gameManager =
-        Engine::Engine::Current().Find(Constants::System::kGameManagerObject);
+    Engine::GameObject* gameManager = Engine::Current().Find(Constants::System::kGameManagerObject);
     return gameManager != nullptr ? gameManager->GetComponent<PlayerManager>() : nullptr;
 }
 

@@ -11,9 +11,9 @@ namespace Managers::PlayerManager {
 
 class PlayerManager : public Engine::Component {
 public:
-    PlayerManager() : _player(std::make_unique<Model::PlayerInfo::Player>()) {}
+    PlayerManager() : _player(std::make_unique<Model::PlayerStates::Player>()) {}
 
-    std::unique_ptr<Model::PlayerInfo::Player> _player;
+    std::unique_ptr<Model::PlayerStates::Player> _player;
 
     // The PlayerManager of the "GameManager" object, or nullptr when there is none.
     static PlayerManager* FromGameManager();

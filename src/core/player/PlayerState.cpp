@@ -7,10 +7,10 @@
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 void PlayerState::LoadScene(Constants::System::Scene scene) {
-    Engine::Engine::Current().scenes().LoadScene(static_cast<int>(scene));
+    Engine::Current().scenes().LoadScene(static_cast<int>(scene));
 }
 
 SeasonData* PlayerState::CurrentSeason(const char* step) {
@@ -27,4 +27,4 @@ void PlayerState::NotifyPlayerInfo(std::function<void()> callback) {
     GameCore::playerInfo().Notify(std::move(callback));
 }
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -9,7 +9,7 @@
 
 class SeasonData;
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
 class Player;
 
@@ -33,4 +33,4 @@ protected:
     static void NotifyPlayerInfo(std::function<void()> callback = {});
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

@@ -19,7 +19,7 @@ public:
     // built without what every screen needs, and there is nothing to control.
     bool Load() {
         auto* playerManager = Managers::PlayerManager::PlayerManager::FromGameManager();
-        TView* found = Engine::Engine::Current().FindObjectOfType<TView>();
+        TView* found = Engine::Current().FindObjectOfType<TView>();
         if (playerManager == nullptr || found == nullptr) {
             Dbg::Log(std::string("[SceneFactory] :: Load :: ") +
                          (playerManager == nullptr ? "no PlayerManager on \"GameManager\""

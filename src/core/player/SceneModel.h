@@ -13,10 +13,12 @@ class SceneModel {
 public:
     virtual ~SceneModel() = default;
 
-    Model::PlayerInfo::Player* player = nullptr;
+    Model::PlayerStates::Player* player = nullptr;
 
-    const std::shared_ptr<Model::PlayerInfo::PlayerState>& State() const { return player->State(); }
-    void SetState(std::shared_ptr<Model::PlayerInfo::PlayerState> value) {
+    const std::shared_ptr<Model::PlayerStates::PlayerState>& State() const {
+        return player->State();
+    }
+    void SetState(std::shared_ptr<Model::PlayerStates::PlayerState> value) {
         player->TransitionTo(std::move(value));
     }
 };

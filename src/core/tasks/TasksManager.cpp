@@ -33,7 +33,7 @@ void TasksManager::StartProcessing(Callback onFinish) {
     for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) {
         (*it)->Init();
     }
-    _processingRoutine = Engine::Engine::Current().StartRoutine(Processing(std::move(onFinish)));
+    _processingRoutine = Engine::Current().StartRoutine(Processing(std::move(onFinish)));
 }
 
 Engine::Routine TasksManager::Processing(Callback onFinish) {

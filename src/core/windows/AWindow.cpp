@@ -9,7 +9,7 @@
 #include "platform/engine/widgets/RectTransform.h"
 
 Engine::Tween& AWindow::AddBackdrop(Engine::GameObject& root) {
-    root.AddComponent<Engine::RectTransform>().size = Engine::Engine::Current().screenSize;
+    root.AddComponent<Engine::RectTransform>().size = Engine::Current().screenSize;
     root.AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.6f};
     auto& group = root.AddComponent<Engine::CanvasGroup>();
     auto& fade = root.AddComponent<Engine::Tween>();

@@ -67,7 +67,7 @@ void ErrorWindow::Close() {
 Engine::Prefab ErrorWindow::MakePrefab() {
     return Engine::Prefab{
         "ErrorWindow", [](Engine::GameObject& root) {
-            Engine::Engine& engine = Engine::Engine::Current();
+            Engine::Engine& engine = Engine::Current();
             Engine::Tween& fade = AddBackdrop(root);
             auto& window = root.AddComponent<ErrorWindow>();
             window.effectTweens.push_back(&fade);

@@ -41,7 +41,7 @@ Engine::GameObject* ObjectsPool::GetOrCreateObject(std::string_view objectName) 
         reused->SetActive(true);
         return reused;
     }
-    return &Engine::Engine::Current().CreateObject(name, EnsureHolder());
+    return &Engine::Current().CreateObject(name, EnsureHolder());
 }
 
 void ObjectsPool::Store(Engine::GameObject* object) {
@@ -79,7 +79,7 @@ void ObjectsPool::Clear() {
         for (auto& [name, queue] : *pool) {
             for (const auto& queued : queue) {
                 if (Engine::GameObject* object = queued.Get()) {
-                    Engine::Engine::Current().Destroy(*object);
+                    Engine::Current().Destroy(*object);
                 }
             }
         }
@@ -88,7 +88,7 @@ void ObjectsPool::Clear() {
     Engine::GameObject* holder = poolObjectHolder.Get();
     poolObjectHolder.Reset();
     if (holder != nullptr && engineAlive) {
-        Engine::Engine::Current().Destroy(*holder);
+        Engine::Current().Destroy(*holder);
     }
 }
 
@@ -120,7 +120,7 @@ Engine::GameObject* ObjectsPool::Provide(const Engine::Prefab* tmpl, Engine::Gam
         reused->SetActive(true);
         return reused;
     }
-    Engine::GameObject& copy = Engine::Engine::Current().Instantiate(*tmpl, parent);
+    Engine::GameObject& copy = Engine::Current().Instantiate(*tmpl, parent);
     // The builder may rename the root; the copy must come back under the template's key.
     copy.name = tmpl->name;
     return &copy;
@@ -149,7 +149,7 @@ Engine::GameObject* ObjectsPool::EnsureHolder() {
     if (IsCleared() || !Engine::Engine::HasCurrent()) {
         return nullptr;
     }
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     Engine::GameObject& holder = engine.CreateObject(kHolderName);
     engine.DontDestroyOnLoad(holder);
     poolObjectHolder.Reset(&holder);

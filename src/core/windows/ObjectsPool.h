@@ -2,9 +2,9 @@
 // for reuse, keyed only by the object's name. Stored objects wait, inactive, under the persistent
 // holder "PoolObjectHolder"; handed-out objects are not tracked.
 //
-//   GameObject* icon = UtilsManager::Get().objects().GetOrCreateObject(&gemIconPrefab, canvas);
+//   GameObject* icon = GameCore::utils().objects().GetOrCreateObject(&gemIconPrefab, canvas);
 //   ...
-//   UtilsManager::Get().objects().Store(icon);   // back into the queue named "GemIcon"
+//   GameCore::utils().objects().Store(icon);   // back into the queue named "GemIcon"
 //
 // Asking for an object without a template, or after Clear(), is a programmer error: it is logged
 // in red and answered with nullptr.

@@ -29,12 +29,12 @@ bool HasMainCamera(const Engine::Scene& scene) {
 }  // namespace
 
 void RenderParticlesEffect::OnEnable() {
-    _sceneLoaded = Engine::Engine::Current().scenes().sceneLoaded.Add(
+    _sceneLoaded = Engine::Current().scenes().sceneLoaded.Add(
         [this](Engine::Scene& scene, Engine::LoadSceneMode) { FitTo(scene); });
 }
 
 void RenderParticlesEffect::OnDisable() {
-    Engine::Engine::Current().scenes().sceneLoaded.Remove(_sceneLoaded);
+    Engine::Current().scenes().sceneLoaded.Remove(_sceneLoaded);
     _sceneLoaded = 0;
 }
 
@@ -43,7 +43,7 @@ void RenderParticlesEffect::FitTo(const Engine::Scene& scene) {
         return;
     }
     // The main camera renders the whole screen, so its pixel size is the screen's.
-    const Engine::Vector2 screen = Engine::Engine::Current().screenSize;
+    const Engine::Vector2 screen = Engine::Current().screenSize;
     const int width = static_cast<int>(screen.x);
     const int height = static_cast<int>(screen.y);
     overlayCamera.orthographicSize = static_cast<float>(height) / 2.0f;

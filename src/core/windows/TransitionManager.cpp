@@ -27,7 +27,7 @@ void TransitionManager::Awake() {
         return;
     }
     gameObject().SetParent(nullptr);
-    Engine::Engine::Current().DontDestroyOnLoad(gameObject());
+    Engine::Current().DontDestroyOnLoad(gameObject());
 }
 
 void TransitionManager::DoTransition(TransitionMode transitionMode,
@@ -68,7 +68,7 @@ Engine::Image* TransitionManager::EnsureFader() {
     if (Engine::Image* image = fader.Get()) {
         return image;
     }
-    Engine::GameObject& object = Engine::Engine::Current().CreateObject("Fader", &gameObject());
+    Engine::GameObject& object = Engine::Current().CreateObject("Fader", &gameObject());
     // A cover over the screens and their windows; the connection error screen stays above it.
     object.AddComponent<Engine::Canvas>().sortingOrder = kFaderSortingOrder;
     object.SetActive(false);
@@ -90,7 +90,7 @@ Engine::Routine TransitionManager::Transition(Plan plan, bool disableFader,
         if (plan.material) {
             plan.material->SetFloat(plan.parameter, plan.start + p * (plan.end - plan.start));
         }
-        elapsed += Engine::Engine::Current().deltaTime();
+        elapsed += Engine::Current().deltaTime();
         co_await Engine::NextFrame{};
     }
     if (plan.material) {

@@ -21,7 +21,7 @@ const std::map<BlockerText, std::string>& BlockerTexts() {
 // A canvas of `sortingOrder` over the whole screen, under `parent`.
 Engine::GameObject& FullScreenLayer(const char* name, Engine::GameObject& parent,
                                     int sortingOrder) {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     Engine::GameObject& layer = engine.CreateObject(name, &parent);
     layer.AddComponent<Engine::Canvas>().sortingOrder = sortingOrder;
     const Engine::Vector2 screen = engine.screenSize;
@@ -43,7 +43,7 @@ void WindowManager::Awake() {
 }
 
 void WindowManager::EnsureLayers() {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     if (wndPoses[0] == nullptr) {
         wndPoses[0] = &FullScreenLayer("UnderAll", gameObject(), kUnderAllSortingOrder);
     }
@@ -65,7 +65,7 @@ void WindowManager::SetTemplates(std::vector<Engine::Prefab> templates) {
 }
 
 void WindowManager::FillOverlayWindows() {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     if (_templateHolder != nullptr) {
         engine.Destroy(*_templateHolder);
     }
@@ -86,7 +86,7 @@ void WindowManager::FillOverlayWindows() {
 }
 
 AWindow* WindowManager::Create(size_t templateIndex, Engine::GameObject* parent) {
-    Engine::GameObject& object = Engine::Engine::Current().Instantiate(
+    Engine::GameObject& object = Engine::Current().Instantiate(
         AllWindows[templateIndex], parent != nullptr ? parent : &gameObject());
     AWindow* window = object.GetComponent<AWindow>();
     createdWindows.emplace_back(window);

@@ -161,4 +161,8 @@ void Engine::SendApplicationQuit() {
     _internals->SendApplicationQuit();
 }
 
+Engine& Current() {
+    return Engine::Current();  // the class's
+}
+
 }  // namespace Engine

@@ -136,4 +136,7 @@ private:
     Engine* _previous = nullptr;
 };
 
+// The current engine, as Engine::Current(): the short way game code reaches it.
+Engine& Current();
+
 }  // namespace Engine

@@ -24,7 +24,7 @@ public:
     // The way out of entry `index`, or nullptr when there is no such entry port.
     Port* DataPort(std::size_t index) const;
 
-    std::vector<ComparsionStore> data;
+    std::vector<ComparisonStore> data;
 
 private:
     IndexedPorts _dataPorts;

@@ -66,9 +66,9 @@ std::unique_ptr<BaseNode> ReadBranch(FieldReader& fields, const CharacterSet&) {
 
 std::unique_ptr<BaseNode> ReadComparsion(FieldReader& fields, const CharacterSet&) {
     auto node = std::make_unique<ComparsionNode>();
-    node->data = fields.Objects<ComparsionStore>("data", [](FieldReader& item) {
-        return std::optional<ComparsionStore>(
-            ComparsionStore{item.String("marker"), item.Float("priority"), item.String("param")});
+    node->data = fields.Objects<ComparisonStore>("data", [](FieldReader& item) {
+        return std::optional<ComparisonStore>(
+            ComparisonStore{item.String("marker"), item.Float("priority"), item.String("param")});
     });
     return node;
 }

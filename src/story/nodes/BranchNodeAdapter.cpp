@@ -1,6 +1,7 @@
 // Evaluating a branch and storing the markers its conditions changed.
 #include "story/nodes/BranchNodeAdapter.h"
 
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodeView.h"
 
@@ -9,7 +10,7 @@ namespace Model::Adapter {
 void BranchNodeAdapter::Process() {
     Scenes::EpisodeModel& model = *context.Model;
     Dialogue::Markers* markers = model.MarkersObj.get();
-    const NewStorage* storage = ::PlayerInfo::Get().Storage.get();
+    const NewStorage* storage = GameCore::playerInfo().Storage.get();
     std::string_view result = "pass";
     // Every condition runs, even after a false one: Set calls later in the list still record.
     for (const Dialogue::Condition& condition : node.conditions) {

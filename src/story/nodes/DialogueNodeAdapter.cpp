@@ -163,7 +163,7 @@ void DialogueNodeAdapter::CreateButtons() {
     if (onChoiceButtonCreate) {
         onChoiceButtonCreate(static_cast<int>(node.answers.size()));
     }
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     for (const auto& button : view._buttons) {
         if (Engine::GameObject* object = button.Get()) {
             object->SetActive(false);

@@ -16,7 +16,7 @@
 
 namespace Model::Adapter {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 void EndNodeAdapter::Process() {
     Scenes::EpisodeModel& model = *context.Model;
@@ -42,7 +42,7 @@ void EndNodeAdapter::Process() {
 
 void EndNodeAdapter::FinishEpisode() {
     Scenes::EpisodeModel& model = *context.Model;
-    NewStorage* storage = ::PlayerInfo::Get().Storage.get();
+    NewStorage* storage = GameCore::playerInfo().Storage.get();
     const int season = model.CurrentSeason();
     const int episode = model.CurrentEpisodeInt();
 
@@ -50,7 +50,7 @@ void EndNodeAdapter::FinishEpisode() {
     if (!model.IsCompletedSeason() && storage != nullptr) {
         storage->AddCurrency(1, Currency::Gems, 0.0f);
         GameCore::analytics().Send_GameCurrencyEarn(Currency::Gems, 1,
-                                                    GameCurrencyRecieveType::EndOfEpisode);
+                                                    GameCurrencyReceiveType::EndOfEpisode);
     }
     model.AddEpisodePassed(episode);
     if (episode >= 42) {
@@ -81,14 +81,14 @@ void EndNodeAdapter::FinishEpisode() {
     Player* player = model.player;
     const bool completed = model.IsCompletedSeason();
     const bool review = episode == 1;
-    ::PlayerInfo::Get().Notify([player, completed, review] {
+    GameCore::playerInfo().Notify([player, completed, review] {
         if (player == nullptr) {
             return;
         }
         // No interstitial advertisement service exists yet; the finished season only loses the
         // double reward.
-        player->TransitionTo(
-            std::make_shared<MainMenuState>(!completed, review, false, false, false, false));
+        player->TransitionTo(std::make_shared<MainMenuState>(
+            MainMenuState::Options{.offerDoubleReward = !completed, .askForReview = review}));
     });
 }
 

@@ -1,6 +1,7 @@
 // Changing the scenery of the episode player.
 #include "story/nodes/TransitionNodeAdapter.h"
 
+#include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodeView.h"
 
@@ -38,7 +39,7 @@ void TransitionNodeAdapter::SetInfo() {
     _laidOut = true;
     SetAudio();
     SetImages();
-    ::PlayerInfo::Get().Notify();
+    GameCore::playerInfo().Notify();
 }
 
 void TransitionNodeAdapter::SetAudio() {

@@ -8,11 +8,13 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/SystemConstants.h"
-#include "core/player/CharacherChangerState.h"
+#include "core/base/UtilsManager.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/TransitionManager.h"
 #include "data/PreferenceKeys.h"
+#include "data/TimeManager.h"
 #include "platform/engine/Engine.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/nodes/DialogueNodeAdapter.h"
@@ -22,7 +24,7 @@ namespace Model::Scenes {
 
 EpisodeController::EpisodeController(EpisodeView& view, EpisodeModel& model)
     : View(view), Model(model) {
-    _sceneUnloaded = Engine::Engine::Current().scenes().sceneUnloaded.Add(
+    _sceneUnloaded = Engine::Current().scenes().sceneUnloaded.Add(
         [this](Engine::Scene& scene) { OnSceneUnloaded(scene); });
     InitView();
 }
@@ -33,7 +35,7 @@ EpisodeController::~EpisodeController() {
 
 void EpisodeController::Unsubscribe() {
     if (_sceneUnloaded != 0 && Engine::Engine::HasCurrent()) {
-        Engine::Engine::Current().scenes().sceneUnloaded.Remove(_sceneUnloaded);
+        Engine::Current().scenes().sceneUnloaded.Remove(_sceneUnloaded);
     }
     _sceneUnloaded = 0;
 }
@@ -49,7 +51,7 @@ void EpisodeController::InitView() {
     View.InitView();
     View.DrawBackstepButton();
     View.SetInfo(*Model.Build->State());
-    View.DrawSoundButton(AudioManager::Get().currentSettings.isMusicOn);
+    View.DrawSoundButton(GameCore::utils().audio().currentSettings.isMusicOn);
     BindButtons();
 }
 
@@ -175,7 +177,7 @@ void EpisodeController::OpenShop(int type) {
 }
 
 void EpisodeController::OnSoundButtonClick() {
-    AudioManager& audio = AudioManager::Get();
+    AudioManager& audio = GameCore::utils().audio();
     audio.SetMusicActive(!audio.currentSettings.isMusicOn, true);
     View.DrawSoundButton(audio.currentSettings.isMusicOn);
 }
@@ -184,8 +186,8 @@ void EpisodeController::OnCharacterChangeButtonClick() {
     GameCore::transition().DoTransition(
         TransitionMode::In, TransitionMaterial::Stars, 0.0f, 1.0f, true, [this] {
             OffAutoPlayIfOn();
-            Model.SetState(std::make_shared<Model::PlayerInfo::CharacherChangerState>(
-                Model::PlayerInfo::CharacherChangerState::kFromEpisode));
+            Model.SetState(std::make_shared<Model::PlayerStates::CharacterChangerState>(
+                Model::PlayerStates::CharacterChangerState::kFromEpisode));
         });
 }
 
@@ -201,9 +203,9 @@ bool EpisodeController::IsStarterPackAvailable(std::chrono::system_clock::time_p
 void EpisodeController::OnExitButtonClick() {
     Unsubscribe();
     View.StopAllCoroutines();
-    Model.SetState(std::make_shared<Model::PlayerInfo::MainMenuState>(
-        false, false, false, false, false,
-        IsStarterPackAvailable(std::chrono::system_clock::now())));
+    using Model::PlayerStates::MainMenuState;
+    Model.SetState(std::make_shared<MainMenuState>(
+        MainMenuState::Options{.offerStarterPack = IsStarterPackAvailable(TimeManager::UtcNow())}));
     EpisodePlayerAudio::DeleteMusic();
 }
 
@@ -216,7 +218,7 @@ void EpisodeController::OnSceneUnloaded(Engine::Scene& scene) {
     if (scene.name == "Shop") {
         View.DrawBackstepButton();
         if (Model.player != nullptr) {
-            Model.player->SetState(std::make_shared<Model::PlayerInfo::EpisodePlayerState>());
+            Model.player->SetState(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
         }
         return;
     }

@@ -34,6 +34,8 @@ public:
     void OpenShop(int type);
     void OnSoundButtonClick();
     void OnCharacterChangeButtonClick();
+    // Opens the main menu; it offers the starter pack when IsStarterPackAvailable at the game's
+    // clock (TimeManager::UtcNow).
     void OnExitButtonClick();
     void OnDisable();
 

@@ -74,7 +74,7 @@ EpisodeModel::EpisodeModel()
         player = manager->_player.get();
     }
     if (Engine::GameObject* gameManager =
-            Engine::Engine::Current().Find(Constants::System::kGameManagerObject)) {
+            Engine::Current().Find(Constants::System::kGameManagerObject)) {
         _productLog = gameManager->GetComponent<ProductLogManager>();
     }
 }

@@ -6,13 +6,13 @@
 
 void EpisodePlayerAudio::DeleteMusic() {
     if (EpisodePlayerAudio* instance = Instance()) {
-        Engine::Engine::Current().Destroy(instance->gameObject());
+        Engine::Current().Destroy(instance->gameObject());
         _instance.Reset();
     }
 }
 
 void EpisodePlayerAudio::Awake() {
-    Engine::Engine& engine = Engine::Engine::Current();
+    Engine::Engine& engine = Engine::Current();
     if (Instance() != nullptr && Instance() != this) {
         engine.Destroy(gameObject());
         return;
@@ -28,7 +28,7 @@ void EpisodePlayerAudio::Awake() {
 
 void EpisodePlayerAudio::OnDestroy() {
     if (_sceneLoaded != 0 && Engine::Engine::HasCurrent()) {
-        Engine::Engine::Current().scenes().sceneLoaded.Remove(_sceneLoaded);
+        Engine::Current().scenes().sceneLoaded.Remove(_sceneLoaded);
     }
     if (Instance() == this) {
         _instance.Reset();

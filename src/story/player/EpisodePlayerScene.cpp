@@ -42,7 +42,7 @@ public:
 };
 
 GameObject& Make(const char* name, GameObject* parent) {
-    return Engine::Engine::Current().CreateObject(name, parent);
+    return Engine::Current().CreateObject(name, parent);
 }
 
 Engine::Image& MakeImage(const char* name, GameObject* parent) {

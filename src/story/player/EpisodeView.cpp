@@ -14,7 +14,7 @@
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "story/nodes/BranchNodeAdapter.h"
-#include "story/nodes/ComparsionNodeAdapter.h"
+#include "story/nodes/ComparisonNodeAdapter.h"
 #include "story/nodes/ConnectorNodeAdapter.h"
 #include "story/nodes/DialogueNodeAdapter.h"
 #include "story/nodes/EndNodeAdapter.h"
@@ -22,7 +22,7 @@
 #include "story/nodes/ItemNodeAdapter.h"
 #include "story/nodes/PlayerOutfitsNodeAdapter.h"
 #include "story/nodes/TransitionNodeAdapter.h"
-#include "story/text/TextWritter.h"
+#include "story/text/TextWriter.h"
 #include "ui/Ease.h"
 
 namespace Model::Scenes {
@@ -32,7 +32,7 @@ using namespace Model::Adapter;
 namespace {
 
 double Now() {
-    return Engine::Engine::Current().time();
+    return Engine::Current().time();
 }
 
 Engine::Vector3 Lerp(const Engine::Vector3& from, const Engine::Vector3& to, float t) {
@@ -78,7 +78,7 @@ void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
         BranchNodeAdapter(*branch, *this).Process();
         process = false;
     } else if (auto* comparison = node.As<Dialogue::ComparsionNode>()) {
-        _adaptedNode = std::make_shared<ComparsionNodeAdapter>(*comparison, *this);
+        _adaptedNode = std::make_shared<ComparisonNodeAdapter>(*comparison, *this);
         const std::shared_ptr<IAdapterNode> current = _adaptedNode;
         current->Process();
         process = false;
@@ -157,7 +157,7 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
         return;
     }
     if (cost > 0) {
-        NewStorage* storage = ::PlayerInfo::Get().Storage.get();
+        NewStorage* storage = GameCore::playerInfo().Storage.get();
         if (storage == nullptr || storage->diamonds.Value() < cost) {
             SetActive(DiamondsWarningPanel, true);
             return;
@@ -246,7 +246,7 @@ void EpisodeView::LeaveIllustration() {
 
 void EpisodeView::InitView() {
     AllowInputs = false;
-    if (Engine::GameObject* audio = Engine::Engine::Current().Find("Audio")) {
+    if (Engine::GameObject* audio = Engine::Current().Find("Audio")) {
         _audio.Reset(audio->GetComponent<Engine::AudioSource>());
     }
     OnChoiceButtonCreate = [this](int answers) { PlaceDialogueWindow(answers); };
@@ -426,7 +426,7 @@ Engine::Routine EpisodeView::SlidePanels(bool out) {
         const float eased = Ease::Do(elapsed / timeToMovePanels, EaseType::easeInOut_x2);
         place(std::clamp(eased, 0.0f, 1.0f));
         co_await Engine::NextFrame{};
-        elapsed += Engine::Engine::Current().deltaTime();
+        elapsed += Engine::Current().deltaTime();
     }
     place(1.0f);
 }
@@ -446,7 +446,7 @@ void EpisodeView::StartTypewriter(std::function<void()> onStart, std::function<v
     if (phrase == nullptr) {
         return;
     }
-    typewriterRoutine = StartCoroutine(TextWritter::StartWriting(
+    typewriterRoutine = StartCoroutine(TextWriter::StartWriting(
         *phrase, std::move(onStart), std::move(onFinish), Model->PrintSpeed));
 }
 
@@ -478,7 +478,7 @@ Engine::Routine EpisodeView::FadeOut(float fadeTime) {
     }
     const float start = _audio->volume;
     while (_audio && _audio->volume > 0.0f) {
-        _audio->volume -= start * Engine::Engine::Current().deltaTime() / fadeTime;
+        _audio->volume -= start * Engine::Current().deltaTime() / fadeTime;
         if (_audio->volume <= 0.0f) {
             _audio->volume = 0.0f;
             break;

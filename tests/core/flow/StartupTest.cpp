@@ -96,7 +96,7 @@ protected:
     static bool InEpisodePlayer() {
         auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
         return manager != nullptr &&
-               manager->_player->StateAs<Model::PlayerInfo::EpisodePlayerState>() != nullptr &&
+               manager->_player->StateAs<Model::PlayerStates::EpisodePlayerState>() != nullptr &&
                Engine::Engine::Current().scenes().GetSceneByBuildIndex(
                    static_cast<int>(Constants::System::Scene::EpisodePlayer)) != nullptr;
     }
@@ -108,8 +108,7 @@ protected:
     bool EndTheEpisodeInto(int next) {
         Model::Scenes::EpisodeModel().SetCurrentEpisodeInt(next);
         Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
-            std::make_shared<Model::PlayerInfo::MainMenuState>(false, false, false, false, false,
-                                                               false));
+            std::make_shared<Model::PlayerStates::MainMenuState>());
         return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
     }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
@@ -247,7 +246,7 @@ TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBa
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     // What an end node into the hub does.
     Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
-        std::make_shared<Model::PlayerInfo::GlobalScreenState>(
+        std::make_shared<Model::PlayerStates::GlobalScreenState>(
             std::vector<Dialogue::Characters>{{"WithStar", "Rafe", "HubRafe"}}, "episode 1",
             "Villa", "Villa_Terrace"));
     ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("GlobalScreen"); }));

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
-#include "core/player/CharacherChangerState.h"
 #include "core/player/CharacterBuilderState.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/DressingUpState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using namespace Model::PlayerInfo;
+using namespace Model::PlayerStates;
 
 std::vector<std::string> g_steps;
 
@@ -156,7 +157,7 @@ TEST_F(PlayerStatesTest, MainMenuWithPostersAlreadyLoadedOpensAtOnceWithoutBlock
     auto posters = std::make_shared<FakePosters>();
     posters->loaded[3] = true;
     MainMenuState::SetPostersLoader(posters);
-    player.TransitionTo(std::make_shared<MainMenuState>(false, false, false, false, false, false));
+    player.TransitionTo(std::make_shared<MainMenuState>());
     EndFrame();
     EXPECT_TRUE(Shows(2));
     EXPECT_FALSE(posters->blockerUp);
@@ -167,7 +168,8 @@ TEST_F(PlayerStatesTest, MainMenuLoadsTheSeasonPostersBehindTheBlockerFirst) {
     auto posters = std::make_shared<FakePosters>();
     MainMenuState::SetPostersLoader(posters);
     Storage().SetCurrentSeasonNumber(2);
-    player.TransitionTo(std::make_shared<MainMenuState>(true, false, false, false, false, false));
+    player.TransitionTo(
+        std::make_shared<MainMenuState>(MainMenuState::Options{.offerDoubleReward = true}));
     EndFrame();
     EXPECT_FALSE(Shows(2)) << "the menu waits for its posters";
     EXPECT_TRUE(posters->blockerUp);
@@ -212,7 +214,7 @@ TEST_F(PlayerStatesTest, DressingUpRecordsTheOutfitAtOnceAndTheRestOnlyWhenSaved
 
     // The exit button: a new main menu is set directly and entered, the dressing-up exit is
     // skipped.
-    auto menu = std::make_shared<MainMenuState>(false, false, false, false, false, false);
+    auto menu = std::make_shared<MainMenuState>();
     player.SetState(menu);
     menu->onEnter();
     EXPECT_EQ(Text(Season().current_episode), "episode 1");
@@ -315,13 +317,13 @@ TEST_F(PlayerStatesTest, CharacterChangerFromAnEpisodeUploadsAndReturnsWithoutRe
     player.TransitionTo(std::make_shared<EpisodePlayerState>());
     EndFrame();
     player.TransitionTo(
-        std::make_shared<CharacherChangerState>(CharacherChangerState::kFromEpisode));
+        std::make_shared<CharacterChangerState>(CharacterChangerState::kFromEpisode));
     EndFrame();
     EXPECT_EQ(uploader.uploads, 1) << "the episode's exit step ran";
     EXPECT_NE(engine->Find("Changer"), nullptr);
     EXPECT_TRUE(Shows(3)) << "loaded on top of the episode";
 
-    player.StateAs<CharacherChangerState>()->Close(player);
+    player.StateAs<CharacterChangerState>()->Close(player);
     EndFrame();
     EXPECT_NE(player.StateAs<EpisodePlayerState>(), nullptr);
     EXPECT_EQ(engine->Find("Changer"), nullptr);
@@ -330,15 +332,41 @@ TEST_F(PlayerStatesTest, CharacterChangerFromAnEpisodeUploadsAndReturnsWithoutRe
 }
 
 TEST_F(PlayerStatesTest, CharacterChangerReturnsToAFreshMenuOrLogsAnUnknownOrigin) {
-    player.TransitionTo(std::make_shared<CharacherChangerState>(CharacherChangerState::kFromMenu));
-    player.StateAs<CharacherChangerState>()->Close(player);
+    player.TransitionTo(std::make_shared<CharacterChangerState>(CharacterChangerState::kFromMenu));
+    player.StateAs<CharacterChangerState>()->Close(player);
     const MainMenuState* menu = player.StateAs<MainMenuState>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->_doubleReward || menu->ShowReview || menu->OpenSettings || menu->ShowFB ||
                  menu->ShowOffer || menu->ShowStarterPack);
 
-    player.TransitionTo(std::make_shared<CharacherChangerState>("shop"));
-    player.StateAs<CharacherChangerState>()->Close(player);
-    EXPECT_NE(player.StateAs<CharacherChangerState>(), nullptr) << "unchanged";
+    player.TransitionTo(std::make_shared<CharacterChangerState>("shop"));
+    player.StateAs<CharacterChangerState>()->Close(player);
+    EXPECT_NE(player.StateAs<CharacterChangerState>(), nullptr) << "unchanged";
     EXPECT_TRUE(Logged("Unknown state"));
+}
+
+// Each option turns on the one flag the menu reads for it, and nothing else.
+TEST(MainMenuStateOptions, EachOptionSetsOnlyItsOwnFlag) {
+    using Options = MainMenuState::Options;
+    struct Case {
+        Options options;
+        std::vector<bool> flags;  // _doubleReward, ShowReview, OpenSettings, ShowFB, ShowOffer,
+                                  // ShowStarterPack
+    };
+    const Case cases[] = {
+        {Options{}, {false, false, false, false, false, false}},
+        {Options{.offerDoubleReward = true}, {true, false, false, false, false, false}},
+        {Options{.askForReview = true}, {false, true, false, false, false, false}},
+        {Options{.skipApologyCheck = true}, {false, false, true, false, false, false}},
+        {Options{.offerSocialSignIn = true}, {false, false, false, true, false, false}},
+        {Options{.checkSpecialDeal = true}, {false, false, false, false, true, false}},
+        {Options{.offerStarterPack = true}, {false, false, false, false, false, true}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const MainMenuState menu(cases[i].options);
+        EXPECT_EQ((std::vector<bool>{menu._doubleReward, menu.ShowReview, menu.OpenSettings,
+                                     menu.ShowFB, menu.ShowOffer, menu.ShowStarterPack}),
+                  cases[i].flags)
+            << "case " << i;
+    }
 }

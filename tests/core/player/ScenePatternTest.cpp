@@ -13,7 +13,7 @@
 namespace {
 
 using Managers::PlayerManager::PlayerManager;
-using Model::PlayerInfo::EpisodePlayerState;
+using Model::PlayerStates::EpisodePlayerState;
 
 class TestModel : public Model::Scenes::SceneModel {};
 

@@ -118,7 +118,7 @@ TEST(BuildLoader, TheExampleDateBuildLoadsEveryOtherKind) {
 
     const auto& compare = NodeAs<ComparsionNode>(graph, "s1e1-date-002");
     EXPECT_EQ(compare.data,
-              (std::vector<ComparsionStore>{{"season1", 1.0f, "kai"}, {"season1", 2.0f, "leo"}}));
+              (std::vector<ComparisonStore>{{"season1", 1.0f, "kai"}, {"season1", 2.0f, "leo"}}));
     EXPECT_EQ(compare.DataPort(1)->FirstConnectedNode()->id, "s1e1-date-004");
 
     const auto& item = NodeAs<ItemNode>(graph, "s1e1-date-003");

@@ -207,7 +207,7 @@ TEST_P(FinishTest, RewardsRecordsAndOpensTheMainMenu) {
     EXPECT_EQ(Text(Season().bg), "");
     EXPECT_EQ(Text(Season().globalscreen), "");
     EXPECT_FALSE(Season().isEpisodeStarted.Value());
-    auto* menu = model().player->StateAs<Model::PlayerInfo::MainMenuState>();
+    auto* menu = model().player->StateAs<Model::PlayerStates::MainMenuState>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->ShowReview, test.review);
     EXPECT_EQ(menu->_doubleReward, test.doubleReward);

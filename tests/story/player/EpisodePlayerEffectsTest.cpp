@@ -87,7 +87,7 @@ TEST_F(EpisodePlayerEffectsTest, TheMusicObjectOutlivesTheScreenAndGoesWhenTheEp
     engine->RunFrames(1);
     EXPECT_EQ(EpisodePlayerAudio::Instance(), nullptr);
     EXPECT_EQ(engine->Find("Audio"), nullptr);
-    EXPECT_NE(model().player->StateAs<Model::PlayerInfo::MainMenuState>(), nullptr);
+    EXPECT_NE(model().player->StateAs<Model::PlayerStates::MainMenuState>(), nullptr);
 }
 
 }  // namespace

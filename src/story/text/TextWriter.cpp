@@ -1,12 +1,12 @@
-#include "story/text/TextWritter.h"
+#include "story/text/TextWriter.h"
 
 #include <algorithm>
 
 #include "platform/engine/LifeToken.h"
 #include "platform/engine/widgets/Text.h"
 
-Engine::Routine TextWritter::StartWriting(Engine::Text& text, std::function<void()> start,
-                                          std::function<void()> finish, float waitingTime) {
+Engine::Routine TextWriter::StartWriting(Engine::Text& text, std::function<void()> start,
+                                         std::function<void()> finish, float waitingTime) {
     const Engine::WeakRef<Engine::Text> widget(&text);
     co_await Engine::WaitForSeconds(kLeadSeconds);
     if (!widget) {

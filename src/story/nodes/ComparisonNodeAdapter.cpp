@@ -1,5 +1,5 @@
 // Choosing the way out of a comparison by relationship value, then priority, then list order.
-#include "story/nodes/ComparsionNodeAdapter.h"
+#include "story/nodes/ComparisonNodeAdapter.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,21 +8,21 @@
 
 namespace Model::Adapter {
 
-void ComparsionNodeAdapter::Process() {
+void ComparisonNodeAdapter::Process() {
     if (node.data.empty()) {
         return;
     }
     const Dialogue::Markers* markers = context.Model->MarkersObj.get();
-    std::vector<Dialogue::Comparsion> candidates;
+    std::vector<Dialogue::Comparison> candidates;
     candidates.reserve(node.data.size());
-    for (const Dialogue::ComparsionStore& entry : node.data) {
+    for (const Dialogue::ComparisonStore& entry : node.data) {
         const float value = markers != nullptr ? markers->RelationshipOrZero(entry.param) : 0.0f;
         candidates.push_back({value, entry.priority, entry.param});
     }
     // A stable ascending order keeps list order among full ties, so the last candidate is the
     // highest value, then the highest priority, then the later entry.
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Dialogue::Comparsion& a, const Dialogue::Comparsion& b) {
+                     [](const Dialogue::Comparison& a, const Dialogue::Comparison& b) {
                          if (a.value != b.value) {
                              return a.value < b.value;
                          }

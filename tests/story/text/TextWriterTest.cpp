@@ -8,18 +8,18 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/widgets/Text.h"
-#include "story/text/TextWritter.h"
+#include "story/text/TextWriter.h"
 
 namespace {
 
 class Host : public Engine::Component {};
 
-class TextWritterTest : public ::testing::Test {
+class TextWriterTest : public ::testing::Test {
 protected:
     // Starts the typewriter on `line`, recording when its actions ran and what was shown then.
     void Write(const std::string& line, float waitingTime) {
         text.SetText(line);
-        host.StartCoroutine(TextWritter::StartWriting(
+        host.StartCoroutine(TextWriter::StartWriting(
             text,
             [this] {
                 startedAt = engine.time();
@@ -55,7 +55,7 @@ struct RevealCase {
     int plainCharacters;
 };
 
-TEST(TextWritterTimingTest, RevealsAfterTheLeadAtTheChosenOrTheLongLineSpeed) {
+TEST(TextWriterTimingTest, RevealsAfterTheLeadAtTheChosenOrTheLongLineSpeed) {
     const std::string forty(40, 'a');
     const RevealCase cases[] = {
         {"40 characters", forty, 0.0075f, 0.0025f, 0.3 + 40 * 0.0075, 40},
@@ -77,7 +77,7 @@ TEST(TextWritterTimingTest, RevealsAfterTheLeadAtTheChosenOrTheLongLineSpeed) {
         std::optional<double> start;
         std::optional<double> finish;
         int shownAtStartCase = -1;
-        caseHost.StartCoroutine(TextWritter::StartWriting(
+        caseHost.StartCoroutine(TextWriter::StartWriting(
             caseText,
             [&] {
                 start = caseEngine.time();
@@ -96,7 +96,7 @@ TEST(TextWritterTimingTest, RevealsAfterTheLeadAtTheChosenOrTheLongLineSpeed) {
     }
 }
 
-TEST_F(TextWritterTest, ShowsOneMoreCharacterEachFrameWithoutAWait) {
+TEST_F(TextWriterTest, ShowsOneMoreCharacterEachFrameWithoutAWait) {
     Write("abcde", 0.0f);
     engine.RunFor(0.29);
     EXPECT_EQ(starts, 0);
@@ -112,7 +112,7 @@ TEST_F(TextWritterTest, ShowsOneMoreCharacterEachFrameWithoutAWait) {
     EXPECT_EQ(shownAtFinish, 5);
 }
 
-TEST_F(TextWritterTest, ShowingTheWholeLineEndsTheRevealAtItsNextStep) {
+TEST_F(TextWriterTest, ShowingTheWholeLineEndsTheRevealAtItsNextStep) {
     for (const int shownAll : {40, Engine::Text::kAllCharacters}) {
         SCOPED_TRACE(shownAll);
         finishes = 0;
@@ -131,10 +131,10 @@ TEST_F(TextWritterTest, ShowingTheWholeLineEndsTheRevealAtItsNextStep) {
     }
 }
 
-TEST_F(TextWritterTest, EndsQuietlyWhenTheWidgetIsDestroyed) {
+TEST_F(TextWriterTest, EndsQuietlyWhenTheWidgetIsDestroyed) {
     Engine::Text& other = engine.CreateObject("Other").AddComponent<Engine::Text>();
     other.SetText("a line that goes away");
-    host.StartCoroutine(TextWritter::StartWriting(
+    host.StartCoroutine(TextWriter::StartWriting(
         other, [] {}, [this] { ++finishes; }, 0.05f));
     engine.RunFor(0.4);
     engine.Destroy(other.gameObject());

@@ -1,7 +1,7 @@
 // Where earned gems or tickets came from, as analytics reports it.
 #pragma once
 
-enum class GameCurrencyRecieveType : int {
+enum class GameCurrencyReceiveType : int {
     BuyShopOffer = 0,
     BuyShopItem = 1,
     GemForAd = 2,

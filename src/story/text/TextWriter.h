@@ -1,6 +1,6 @@
 // The typewriter of dialogue lines: reveals a laid-out text widget one character at a time.
 //
-//   StartCoroutine(TextWritter::StartWriting(text, onStart, onFinish, printSpeed));
+//   StartCoroutine(TextWriter::StartWriting(text, onStart, onFinish, printSpeed));
 //
 // The routine belongs to the caller's component. A caller that wants the whole line at once (a tap
 // during the reveal) sets `text.maxVisibleCharacters` to the character count; the routine then
@@ -15,7 +15,7 @@ namespace Engine {
 class Text;
 }
 
-class TextWritter {
+class TextWriter {
 public:
     // Pause before a line starts to appear, so the dialogue box has settled.
     static constexpr float kLeadSeconds = 0.3f;

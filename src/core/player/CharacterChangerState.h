@@ -7,14 +7,14 @@
 
 #include "core/player/PlayerState.h"
 
-namespace Model::PlayerInfo {
+namespace Model::PlayerStates {
 
-class CharacherChangerState : public PlayerState {
+class CharacterChangerState : public PlayerState {
 public:
     static constexpr const char* kFromEpisode = "episode";
     static constexpr const char* kFromMenu = "menu";
 
-    explicit CharacherChangerState(std::string previous) : prevState(std::move(previous)) {}
+    explicit CharacterChangerState(std::string previous) : prevState(std::move(previous)) {}
 
     void onEnter() override;
     void onExit() override {}
@@ -26,4 +26,4 @@ public:
     std::string prevState;
 };
 
-}  // namespace Model::PlayerInfo
+}  // namespace Model::PlayerStates

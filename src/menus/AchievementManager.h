@@ -4,7 +4,7 @@
 
 #include "core/base/ASingletonMonoConcrete.h"
 
-class AchievmentManager : public ASingletonMonoConcrete<AchievmentManager> {
+class AchievementManager : public ASingletonMonoConcrete<AchievementManager> {
 public:
-    static constexpr const char* kTypeName = "AchievmentManager";
+    static constexpr const char* kTypeName = "AchievementManager";
 };

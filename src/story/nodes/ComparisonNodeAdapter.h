@@ -11,9 +11,9 @@ class EpisodeView;
 
 namespace Model::Adapter {
 
-class ComparsionNodeAdapter final : public IAdapterNode {
+class ComparisonNodeAdapter final : public IAdapterNode {
 public:
-    ComparsionNodeAdapter(Dialogue::ComparsionNode& adapted, Scenes::EpisodeView& view)
+    ComparisonNodeAdapter(Dialogue::ComparsionNode& adapted, Scenes::EpisodeView& view)
         : node(adapted), context(view) {}
 
     // Enters the node behind "data i" of the first entry naming the winner (when connected).
