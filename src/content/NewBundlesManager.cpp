@@ -100,6 +100,32 @@ void NewBundlesManager::Fail() {
     GameCore::server().SetErrorCode(InternetErrorCode::ServerIsNotResponding);
 }
 
+// --- failed and refused downloads
+
+void NewBundlesManager::RequestErrorWatch::Update(Observer::ISubject&,
+                                                  const std::function<void()>&) {
+    _owner.ForgetUnloaded();
+}
+
+void NewBundlesManager::WatchRequestErrors() {
+    NewInternetManager& server = GameCore::server();
+    if (_watched.Get() == &server) {
+        return;
+    }
+    server.Attach(&_errorWatch);
+    _watched.Reset(&server);
+}
+
+void NewBundlesManager::ForgetUnloaded() {
+    std::erase_if(Bundles, [](const auto& entry) { return entry.second == nullptr; });
+}
+
+void NewBundlesManager::OnDestroy() {
+    if (NewInternetManager* server = _watched.Get()) {
+        server->Detach(&_errorWatch);
+    }
+}
+
 // --- single bundles
 
 void NewBundlesManager::LoadDependencies(const std::string& depName, Callback callback) {
@@ -110,6 +136,7 @@ void NewBundlesManager::LoadDependencies(const std::string& depName, Callback ca
         }
         return;
     }
+    WatchRequestErrors();
     Bundles.emplace(depName, nullptr);
     Dbg::Log(fmt::format("Bundle is not existing [{0}]", depName));
     Engine::WeakRef<NewBundlesManager> self(this);

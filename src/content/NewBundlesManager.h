@@ -4,11 +4,13 @@
 //
 // Every bundle lives at the remote setting BundlesUrl followed by its name, with its text
 // manifest at that address + ".manifest"; the manifest's version text gives the version under
-// which the bundle cache keeps it, so an unchanged bundle is never downloaded twice. `Bundles`
-// only grows: a name is absent, being downloaded (an empty entry) or loaded, and loaded bundles
-// stay for the run. A failed manifest read or download sets the request layer's error code 3
-// and notifies its observers (the connection error screen); the operation's callback is then
-// not run. Main thread only; reached as GameCore::bundles().
+// which the bundle cache keeps it, so an unchanged bundle is never downloaded twice. A name in
+// `Bundles` is absent, being downloaded (an empty entry) or loaded, and loaded bundles stay for
+// the run. A failed manifest read or download sets the request layer's error code 3 and notifies
+// its observers (the connection error screen); the operation's callback is then not run. Every
+// such report drops the empty entries: a download that failed, or that the request layer refused
+// (no network, no room), is then absent again, and the next load of that name downloads it.
+// Main thread only; reached as GameCore::bundles().
 #pragma once
 
 #include <functional>
@@ -19,10 +21,12 @@
 #include <vector>
 
 #include "core/base/ASingletonMonoConcrete.h"
+#include "core/base/Observer.h"
 #include "platform/bundles/Bundle.h"
 #include "platform/bundles/BundleManifest.h"
 #include "platform/services/BundleCache.h"
 
+class NewInternetManager;
 class TasksManager;
 
 class NewBundlesManager : public ASingletonMonoConcrete<NewBundlesManager> {
@@ -52,7 +56,8 @@ public:
     void LoadManifests(const std::string& episodeName,
                        std::function<void(std::vector<std::string>)> callback);
     // Loads one bundle into `Bundles`. `callback` runs at once when the name is already there
-    // (loaded or still downloading), else once the bundle is loaded.
+    // (loaded or still downloading), else once the bundle is loaded; after a failure it never
+    // runs and the name is absent again.
     void LoadDependencies(const std::string& depName, Callback callback);
     // Loads the season's poster bundle into `Bundles` under its postersBundleName.
     void LoadPostersBySeason(int seasonNumber, Callback callback);
@@ -81,7 +86,23 @@ public:
     static const std::vector<std::string>& GalleryBundles();
     static constexpr const char* kSeasonPostersBundle = "season posters";
 
+protected:
+    void OnDestroy() override;
+
 private:
+    // Drops the empty entries whenever the request layer reports trouble, which every failed
+    // load does (this manager's own failures included). A download it refused is never
+    // answered, so its entry would stay empty for good; one still under way puts its bundle
+    // back when it lands.
+    class RequestErrorWatch : public Observer::IObserver {
+    public:
+        explicit RequestErrorWatch(NewBundlesManager& owner) : _owner(owner) {}
+        void Update(Observer::ISubject&, const std::function<void()>&) override;
+
+    private:
+        NewBundlesManager& _owner;
+    };
+
     using ManifestRead = std::function<void(NewBundlesManager& manager, const std::string& text)>;
     // GETs the manifest of `name`; `then` gets its text while this manager lives. A failed read
     // runs `onFailure` (when given), then Fail(), and `then` never runs.
@@ -92,9 +113,16 @@ private:
                   std::function<void(std::shared_ptr<Content::Bundle>)> callback);
     // Stops this manager's routines and reports code 3 to the request layer's observers.
     void Fail();
+    // Attaches the error watch to the request layer, once per request layer.
+    void WatchRequestErrors();
+    // Drops every empty entry.
+    void ForgetUnloaded();
     void LoadPosterBundle(const std::string& name, Callback callback);
     void ReadPosterHash(size_t index, std::function<void(int)> callback);
     void ReadGalleryManifest(size_t index, Callback callback);
     Engine::Routine ReportEpisodeProgress(std::shared_ptr<TasksManager> tasks, Progress progress,
                                           Callback callback);
+
+    RequestErrorWatch _errorWatch{*this};
+    Engine::WeakRef<NewInternetManager> _watched;  // the request layer _errorWatch is attached to
 };

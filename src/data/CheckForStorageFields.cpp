@@ -27,7 +27,10 @@ void CheckForStorageFields::AddFieldsToStorage() {
     if (IsEmpty(document->current_season)) {
         document->current_season.SetValue("s1");
     }
-    document->gem_per_video_new.SetValue(document->gem_per_video_new.Value() > 0 ? 1 : 0);
+    const int freeGem = document->gem_per_video_new.Value() > 0 ? 1 : 0;
+    if (document->gem_per_video_new.Value() != freeGem) {
+        document->gem_per_video_new.SetValue(freeGem);
+    }
     SevenDaysList(document->bonusAvable);
     SevenDaysList(document->bonusDateTimes);
     SevenDaysList(document->bonusEnabled);
@@ -60,9 +63,9 @@ void CheckForStorageFields::CompleteSeason(NewStorage& storage, const StoredSeas
     if (IsEmpty(season.current_build)) {
         season.current_build.SetValue("Start");
     }
-    season.currentOutfitType.SetValue(IsEmpty(season.currentOutfitType)
-                                          ? NullableString("Casual")
-                                          : season.currentOutfitType.Value());
+    if (IsEmpty(season.currentOutfitType)) {
+        season.currentOutfitType.SetValue("Casual");
+    }
     const std::optional<int> episode =
         NewStorage::ConvertEpisodeStringToNum(*season.current_episode.Value());
     if (!episode) {

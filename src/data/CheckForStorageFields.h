@@ -1,5 +1,6 @@
 // Completion of a freshly loaded storage document: fills what older documents lack and repairs
-// values the current game would not accept. Runs after every load, on PlayerInfo's storage.
+// values the current game would not accept. Runs after every load, on PlayerInfo's storage, which
+// comes in clean: only a value it changes is written, so only its repairs are uploaded.
 #pragma once
 
 #include "data/values/DataValueList.h"
@@ -24,8 +25,8 @@ public:
     static void SevenDaysList(DataValueList<NullableString>& list);
 
 private:
-    // An empty current_episode becomes "episode 1" and an empty current_build "Start";
-    // currentOutfitType is written (empty becomes "Casual"); an episode beyond the season's
-    // configured count is lowered to it, and an unreadable one becomes "episode 1".
+    // An empty current_episode becomes "episode 1", an empty current_build "Start" and an empty
+    // currentOutfitType "Casual"; an episode beyond the season's configured count is lowered to
+    // it, and an unreadable one becomes "episode 1".
     static void CompleteSeason(NewStorage& storage, const StoredSeason& config, SeasonData& season);
 };

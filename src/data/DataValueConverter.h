@@ -1,6 +1,7 @@
 // The tracked-value reader of the storage document: parses the backend's response envelope
 // ({"data": <document>}) with simdjson and fills a storage's holders directly, following the
-// holders' own rules, so that every holder read comes out changed:
+// holders' own rules, so that every holder read comes out changed (PlayerInfo clears the marks of
+// a document it takes from the backend):
 // - an array fills a fresh list holder element by element through Add (an empty array leaves a
 //   clean, empty list);
 // - an object fills a dictionary: a dictionary holder is given the new dictionary as its value,

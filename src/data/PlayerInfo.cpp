@@ -16,6 +16,21 @@ std::string TextOf(const DataValue<NullableString>& holder) {
     return holder.Value().value_or("");
 }
 
+// Takes nothing: walking a record into it only resets every holder of the record.
+struct DiscardingSink {
+    void Key(std::string_view) {}
+    void BeginObject() {}
+    void EndObject() {}
+    void Value(const IStorable&) {}
+};
+
+// A document read from the backend is what the backend holds already: nothing of it is to be
+// sent back, so every holder (read or left at its creation default) is made clean.
+void ClearChangeMarks(NewStorage& storage) {
+    DiscardingSink sink;
+    StorageWalk<DiscardingSink>(sink).Members(storage, true);
+}
+
 }  // namespace
 
 PlayerInfo::PlayerInfo()
@@ -69,7 +84,9 @@ DataResult PlayerInfo::LoadFromJSON(std::string_view json) {
                  Dbg::Red);
         return result;
     }
+    ClearChangeMarks(*storage);
     Storage = std::move(storage);
+    // Marks what it repairs, so that only the repairs go up with the next upload.
     CheckForStorageFields().AddFieldsToStorage();
     Dbg::Log("[PlayerInfo] :: LoadFromJson :: Player was created\nId is " + TextOf(Storage->id) +
              "\nSocialPlatform is " + TextOf(Storage->socialPlatform) + "\nDeviceOS is " +

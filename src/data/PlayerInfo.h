@@ -42,7 +42,9 @@ public:
     std::string SaveToJSON(bool ignoreIsChanged);
 
     // Reads a response envelope {"data": <document>} into a new storage, makes it Storage and
-    // completes it. On failure the error names what was wrong and Storage is left as it was.
+    // completes it. The new storage is clean but for what the completion repaired: the backend
+    // holds the rest already. On failure the error names what was wrong and Storage is left as
+    // it was.
     DataResult LoadFromJSON(std::string_view json);
 
     // True when a yes/no answer of the backend contains "true".

@@ -101,14 +101,7 @@ void ResourceComponent::UpdateTimer() {
         return;
     }
     if (!_timerFinishedHandler) {
-        // The counter may be gone by the time the countdown ends or the upload is answered.
-        _timerFinishedHandler = timer->onTimerFinished.Add([this, alive = Life().Watch()] {
-            GameCore::playerInfo().Notify([this, alive] {
-                if (auto live = alive.lock(); live && *live) {
-                    ShowTicketBalance();
-                }
-            });
-        });
+        AddTimerFinishedHandler();
     }
     const int tickets = storage->tickets.Value();
     if (tickets >= 2) {
@@ -117,6 +110,22 @@ void ResourceComponent::UpdateTimer() {
     }
     const auto finish = storage->TicketsRespawnTime().ToSysSeconds() + kTicketRefill;
     timer->SetTimer(DateTime::FromSysSeconds(finish), tickets <= 0);
+}
+
+void ResourceComponent::AddTimerFinishedHandler() {
+    // The counter may be gone by the time the countdown ends or the upload is answered. A
+    // countdown stopped rather than run out is uploaded by StopTimer itself.
+    _timerFinishedHandler =
+        timer->onTimerFinished.Add([this, alive = Life().Watch(), countdown = timer] {
+            if (countdown->Stopping()) {
+                return;
+            }
+            GameCore::playerInfo().Notify([this, alive] {
+                if (auto live = alive.lock(); live && *live) {
+                    ShowTicketBalance();
+                }
+            });
+        });
 }
 
 void ResourceComponent::ShowTicketBalance() {

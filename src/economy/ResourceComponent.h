@@ -44,6 +44,8 @@ protected:
 
 private:
     void OnTicketTimerSetup(const GameEvents::Items::TicketTimerSetup&) { UpdateTimer(); }
+    // Uploads when the countdown runs out, then shows the ticket balance of the answer.
+    void AddTimerFinishedHandler();
     void ShowTicketBalance();
 
     std::optional<Engine::Signal<>::Token> _timerFinishedHandler;

@@ -32,9 +32,11 @@ void Timer::SetTimer(const DateTime& finishTime, bool showTimer) {
 
 void Timer::StopTimer() {
     if (Running()) {
+        _stopping = true;
         onTimerFinished();
-        GameCore::playerInfo().Notify({});
+        _stopping = false;
     }
+    GameCore::playerInfo().Notify({});
     EndCountdown();
     HideTimer();
 }

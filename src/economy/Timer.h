@@ -24,12 +24,15 @@ public:
     // Ends a running countdown and starts one towards `finishTime`; the remaining time is written
     // only when `showTimer`.
     void SetTimer(const DateTime& finishTime, bool showTimer);
-    // With a countdown running: raises onTimerFinished and uploads the document. Then ends the
-    // countdown and clears the text.
+    // With a countdown running, raises onTimerFinished. Then uploads the document, once whether
+    // or not a countdown ran, ends the countdown and clears the text.
     void StopTimer();
     void HideTimer();
 
     bool Running() const { return timerRoutine.has_value(); }
+    // True while StopTimer raises onTimerFinished: a handler that uploads when the countdown runs
+    // out leaves the upload to StopTimer then.
+    bool Stopping() const { return _stopping; }
 
     // `remaining` as the two-digit ("hh:mm") or three-digit ("hh:mm:ss") form; hours are those of
     // the day part, as a time span shows them.
@@ -38,4 +41,6 @@ public:
 private:
     Engine::Routine Countdown(DateTime finishTime, bool showTimer);
     void EndCountdown();
+
+    bool _stopping = false;
 };

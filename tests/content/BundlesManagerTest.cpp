@@ -415,6 +415,55 @@ TEST_F(BundlesManagerTest, FailedLoadsReportTheConnectionErrorAndNeverCallBack) 
     }
 }
 
+TEST_F(BundlesManagerTest, AFailedLoadIsForgottenAndTheNextLoadDownloadsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> breakIt;  // the bundle is published first
+        std::function<void(const std::string&)> mendIt;
+    };
+    const auto republish = [this](const std::string& name) { Publish(name); };
+    const Case cases[] = {
+        {"no manifest",
+         [this](const std::string& name) {
+             std::filesystem::remove(Content() / (name + ".manifest"));
+         },
+         republish},
+        {"no bundle",
+         [this](const std::string& name) { std::filesystem::remove(Content() / name); }, republish},
+        {"no network",
+         [](const std::string&) {
+             Platform::Network::SetReachability(Platform::NetworkReachability::NotReachable);
+         },
+         [](const std::string&) {
+             Platform::Network::SetReachability(
+                 Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+         }},
+        {"no room", [](const std::string&) { Platform::Network::SetFreeDiskSpaceMb(0); },
+         [](const std::string&) { Platform::Network::SetFreeDiskSpaceMb(std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        observer.notified = 0;
+        const std::string name = std::string("late ") + c.name;
+        Publish(name);
+        server.server->RescanContent();
+        c.breakIt(name);
+        int done = 0;
+        Bundles().LoadDependencies(name, [&] { ++done; });
+        ASSERT_TRUE(RunUntil([&] { return observer.notified > 0; }));
+        EXPECT_EQ(Bundles().Bundles.count(name), 0u) << "the failed entry is dropped";
+
+        c.mendIt(name);
+        server.server->RescanContent();
+        Bundles().LoadDependencies(name, [&] { ++done; });
+        EXPECT_EQ(done, 0) << "not called back before the bundle is there";
+        ASSERT_TRUE(RunUntil([&] { return done > 0; }));
+        EXPECT_NE(Bundles().FindBundle(name), nullptr);
+        EXPECT_EQ(done, 1);
+    }
+}
+
 TEST_F(BundlesManagerTest, AFailedDownloadOfTheMainManifestBundleIsRetried) {
     PublishEpisode();
     int failed = 0;

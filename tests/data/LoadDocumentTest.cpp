@@ -1,6 +1,9 @@
 // Reading the backend's response into a new storage: what the tracked reader accepts, the
-// completion of older documents, the date-time rewrite, and failures that keep the old storage.
+// completion of older documents, the change marks a read leaves, the date-time rewrite, and
+// failures that keep the old storage.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -73,11 +76,8 @@ TEST_F(LoadDocumentTest, CompletionRepairsEachFieldOnItsOwnRule) {
          [&](auto& s) { EXPECT_EQ(episodeOf(s, "s1"), "episode 1"); }},
         {"episode null", R"({"seasons": {"s1": {"current_episode": null}}})",
          [&](auto& s) { EXPECT_EQ(episodeOf(s, "s1"), "episode 1"); }},
-        {"outfit type kept and written", R"({"seasons": {"s1": {"currentOutfitType": "Party"}}})",
-         [](auto& s) {
-             EXPECT_EQ(s.seasons.Find("s1")->currentOutfitType.Value(), "Party");
-             EXPECT_TRUE(s.seasons.Find("s1")->currentOutfitType.IsChanged());
-         }},
+        {"outfit type kept", R"({"seasons": {"s1": {"currentOutfitType": "Party"}}})",
+         [](auto& s) { EXPECT_EQ(s.seasons.Find("s1")->currentOutfitType.Value(), "Party"); }},
         {"unknown season kept", R"({"seasons": {"s7": {"Name": "x"}}})",
          [](auto& s) {
              EXPECT_EQ(s.seasons.Keys(), (std::vector<std::string>{"s1", "s2", "s3", "s4", "s7"}));
@@ -157,16 +157,58 @@ TEST_F(LoadDocumentTest, ListEntriesAreTakenAsTheyAre) {
     EXPECT_FALSE(storage.bonusDateTimes.At(6).has_value());
 }
 
-TEST_F(LoadDocumentTest, HoldersReadFromTheDocumentAreMarkedAndEmptyListsAreNot) {
-    NewStorage& storage = Load(R"({"tickets": 0, "sorryArray": [], "iapTransactions": ["t"],
-        "seasons": {"s1": {"episodes": {"episode 1": {"markers": {"f": true}}}}}})");
-    EXPECT_TRUE(storage.tickets.IsChanged());
-    EXPECT_FALSE(storage.sorryArray.IsChanged());
-    EXPECT_TRUE(storage.iapTransactions.IsChanged());
-    EXPECT_FALSE(storage.diamonds.IsChanged()) << "not in the document";
-    const SeasonData& s1 = *storage.seasons.Find("s1");
-    EXPECT_TRUE(s1.episodes.IsChanged());
-    EXPECT_TRUE(s1.episodes.At("episode 1").markers.At("f").IsChanged());
+struct CleanLoadCase {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;  // of a complete document
+    const char* changes;                        // the changed-fields document after the load
+};
+
+// The server's document is what the server holds: uploading it back would only resend it. What
+// the completion repairs is not on the server yet, so that alone is marked.
+TEST_F(LoadDocumentTest, ADocumentReadIsCleanButForWhatTheCompletionRepaired) {
+    Load("{}");
+    const nlohmann::json complete = nlohmann::json::parse(info().SaveToJSON(true));
+    const auto season = [](nlohmann::json& d, const char* key) -> nlohmann::json& {
+        return d["seasons"][key];
+    };
+    const CleanLoadCase cases[] = {
+        {"as the server keeps it", [](auto&) {}, "{}"},
+        {"values of every kind",
+         [&](auto& d) {
+             d["diamonds"] = 5;
+             d["sorryArray"] = {"a"};
+             season(d, "s1")["episodes"] = {
+                 {"episode 1", {{"markers", {{"f", true}}}, {"relationships", {{"jade", 2}}}}}};
+         },
+         "{}"},
+        {"gem_per_video_new 0 kept", [](auto& d) { d["gem_per_video_new"] = 0; }, "{}"},
+        {"gem_per_video_new 3", [](auto& d) { d["gem_per_video_new"] = 3; },
+         R"({"gem_per_video_new": 1})"},
+        {"current_season empty", [](auto& d) { d["current_season"] = ""; },
+         R"({"current_season": "s1"})"},
+        {"five reward days",
+         [](auto& d) {
+             d["bonusDateTimes"] = {"", "", "", "", ""};
+         },
+         R"({"bonusDateTimes": ["", "", "", "", "", "", ""]})"},
+        {"episode beyond the count",
+         [&](auto& d) { season(d, "s2")["current_episode"] = "episode 25"; },
+         R"({"seasons.s2.current_episode": "episode 20"})"},
+        {"build empty", [&](auto& d) { season(d, "s3")["current_build"] = ""; },
+         R"({"seasons.s3.current_build": "Start"})"},
+        {"outfit type kept", [&](auto& d) { season(d, "s1")["currentOutfitType"] = "Party"; },
+         "{}"},
+        {"outfit type null", [&](auto& d) { season(d, "s1")["currentOutfitType"] = nullptr; },
+         R"({"seasons.s1.currentOutfitType": "Casual"})"},
+    };
+    for (const CleanLoadCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        nlohmann::json document = complete;
+        testCase.edit(document);
+        Load(document.dump());
+        EXPECT_EQ(nlohmann::json::parse(info().SaveToJSON(false)),
+                  nlohmann::json::parse(testCase.changes));
+    }
 }
 
 TEST_F(LoadDocumentTest, AFailedLoadReportsWhatWasWrongAndKeepsTheStorage) {

@@ -40,8 +40,10 @@ TEST_F(StorageDocumentTest, WithoutAStorageBothFormsAreNull) {
 }
 
 TEST_F(StorageDocumentTest, SecondChangedFieldsSaveInARowIsEmpty) {
-    Load(ReadFixture("whole_document.json"));
-    EXPECT_GT(Changes().size(), 10u) << "right after a load everything read is marked";
+    NewStorage& storage = Load(ReadFixture("whole_document.json"));
+    storage.diamonds.SetValue(121);
+    storage.seasons.Find("s2")->current_node.SetValue("n7");
+    EXPECT_EQ(Changes().size(), 2u);
     EXPECT_EQ(info().SaveToJSON(false), "{}");
 }
 
@@ -49,21 +51,6 @@ TEST_F(StorageDocumentTest, WholeSaveAlsoLeavesEveryHolderClean) {
     Load(ReadFixture("whole_document.json"));
     info().SaveToJSON(true);
     EXPECT_EQ(info().SaveToJSON(false), "{}");
-}
-
-TEST_F(StorageDocumentTest, RightAfterALoadTheChangesAreTheValuesReadAndTheMarkedDefaults) {
-    Load(R"({"diamonds": 5, "sorryArray": [], "tattoos_unknown": 1,
-             "seasons": {"s2": {"Name": "Mara"}}})");
-    const Json changes = Changes();
-    EXPECT_EQ(changes["diamonds"], 5);
-    EXPECT_FALSE(changes.contains("sorryArray")) << "an empty list read is clean";
-    EXPECT_FALSE(changes.contains("tattoos_unknown")) << "unknown members are ignored";
-    EXPECT_FALSE(changes.contains("tickets")) << "an unmarked default";
-    EXPECT_EQ(changes["id"], "") << "a marked default";
-    EXPECT_EQ(changes["seasons.s2.Name"], "Mara");
-    EXPECT_EQ(changes["seasons.s2.current_episode"], "episode 1") << "written by completion";
-    EXPECT_EQ(changes["seasons.s1.current_build"], "Start") << "marked when the season was made";
-    EXPECT_EQ(changes["seasons.s4.currentOutfitType"], "Casual");
 }
 
 TEST_F(StorageDocumentTest, OneChangedFieldIsTheOnlyMember) {

@@ -117,6 +117,31 @@ TEST_F(CountersTest, RepeatedTimerUpdatesKeepOneFinishHandler) {
     EXPECT_EQ(uploads.pending.size(), before + 1);
 }
 
+TEST_F(CountersTest, StoppingTheTicketCountdownUploadsOnce) {
+    const struct {
+        const char* name;
+        int tickets;  // at the start; the countdown runs below 2
+        int finishNotices;
+    } cases[] = {
+        {"a countdown running", 1, 1},
+        {"no countdown", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartTickets(c.tickets, "2024-05-01T10:00:00Z");
+        ResourceComponent& counter = MakeCounter(Currency::Tickets);
+        int finished = 0;
+        counter.timer->onTimerFinished.Add([&] { ++finished; });
+        storage().tickets.SetValue(3);
+        const size_t before = uploads.pending.size();
+        counter.UpdateTimer();
+        EXPECT_FALSE(counter.timer->Running());
+        EXPECT_EQ(finished, c.finishNotices);
+        EXPECT_EQ(uploads.pending.size(), before + 1);
+        engine->Destroy(counter.gameObject());
+    }
+}
+
 TEST_F(CountersTest, CountersShowTheBalanceAndASignedColouredChange) {
     ResourceComponent& gems = MakeCounter(Currency::Gems);
     EXPECT_EQ(gems.animText->color().a, 0) << "no change effect at start";

@@ -1,9 +1,9 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
-// fresh start opens the current episode with a loaded document and its bundles; a second start
-// over the same data directory is the same account, with what the first run saved on quitting;
-// with the server down, or a bundle missing on it, the connection error screen comes up, and its
-// retry once the server can answer carries on. The engine runs on the manual clock; waits for the
-// server are bounded.
+// fresh start opens the current episode with a loaded document and its bundles, and records the
+// session start in both analytics files; a second start over the same data directory is the same
+// account, with what the first run saved on quitting; with the server down, or a bundle missing
+// on it, the connection error screen comes up, and its retry once the server can answer carries
+// on. The engine runs on the manual clock; waits for the server are bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +157,26 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
     EXPECT_EQ(GameCore::playerInfo().Storage->diamonds.Value(), gems);
     EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), 3);
+}
+
+TEST_F(StartupTest, AGameStartRecordsTheSessionStartInBothAnalyticsFiles) {
+    const struct {
+        const char* file;
+        const char* event;
+    } cases[] = {
+        {"analytics_events.jsonl", "Session_start"},
+        {"product_log.jsonl", "Session start"},
+    };
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    for (const auto& c : cases) {
+        const auto entries = Platform::AnalyticsLog(dataDir / c.file).Entries();
+        const auto sessionStart = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+            return e.value("event", "") == c.event;
+        });
+        ASSERT_NE(sessionStart, entries.end()) << c.file;
+        EXPECT_EQ(sessionStart->value("user_id", ""), launch.guestId) << c.file;
+    }
 }
 
 TEST_F(StartupTest, GoingToTheBackgroundOrLosingFocusWritesThePreferences) {
