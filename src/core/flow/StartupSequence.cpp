@@ -35,13 +35,6 @@ std::function<void()> Completer(const Engine::Completion<>& done) {
     return [done] { done.Complete(); };
 }
 
-// A failed bundle download leaves its entry empty, which later loads take for "still
-// downloading" and skip. Forgetting those entries lets a retry download them again.
-void ForgetFailedBundles() {
-    auto& bundles = GameCore::bundles().Bundles;
-    std::erase_if(bundles, [](const auto& entry) { return entry.second == nullptr; });
-}
-
 }  // namespace
 
 void StartupSequence::Start() {
@@ -227,8 +220,6 @@ void StartupSequence::OnErrorScreenClosed() {
             _step = Step::Content;
             [[fallthrough]];
         case Step::Content:
-            ForgetFailedBundles();
-            break;
         case Step::Settings:
             break;
     }
