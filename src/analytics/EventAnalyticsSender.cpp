@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/CustomEventArgs.h"
 #include "analytics/GameCurrencyRecieveType.h"
 #include "analytics/GameCurrencySpendType.h"

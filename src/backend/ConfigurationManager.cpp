@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
 #include "core/base/Dbg.h"
@@ -72,6 +74,9 @@ std::optional<uint32_t> ParseCrc(const nlohmann::json* value) {
 }
 
 }  // namespace
+
+ConfigurationManager::ConfigurationManager() = default;
+ConfigurationManager::~ConfigurationManager() = default;
 
 void ConfigurationManager::Awake() {
     ReadErrorFile();

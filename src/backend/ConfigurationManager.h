@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "backend/GameData.h"
 #include "core/base/ASingletonMonoConcrete.h"
@@ -40,6 +40,10 @@ public:
     static constexpr const char* kTypeName = "ConfigurationManager";
     // Environment name the platform services are initialised with.
     static constexpr const char* kEnvironmentName = "production";
+
+    // Out of line, where the JSON type of the notification list is complete.
+    ConfigurationManager();
+    ~ConfigurationManager() override;
 
     int episodes_count = 0;
     int episodes_s2_count = 0;

@@ -1,6 +1,7 @@
 // Remote settings over a scripted HTTP service and a temporary data directory: the three origins,
 // the once-only start-up steps, endpoints, and the values that need converting.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>

@@ -2,6 +2,7 @@
 // gives the reward once after the icons' flight (or a short beat without a reward), and a
 // recorded apology is not offered again.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "core/flow/NotificationsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "backend/ConfigurationManager.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"

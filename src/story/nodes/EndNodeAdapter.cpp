@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProductLogManager.h"
 #include "core/base/GameCore.h"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProductLogManager.h"
 #include "core/base/Dbg.h"
