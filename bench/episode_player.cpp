@@ -14,6 +14,7 @@
 #include "core/base/GameCore.h"
 #include "core/base/SingletonRegistry.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"

@@ -13,6 +13,7 @@
 #include "backend/NewInternetManager.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/FakeHttp.h"
 

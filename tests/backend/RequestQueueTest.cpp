@@ -20,6 +20,7 @@
 #include "core/windows/ErrorWindow.h"
 #include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Input.h"
 #include "platform/services/AtomicFile.h"

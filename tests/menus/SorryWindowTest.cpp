@@ -10,6 +10,7 @@
 #include "backend/GameData.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerInfoFixture.h"
 #include "menus/SorryWindow.h"

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/ConfigurationManager.h"
-#include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
 #include "platform/engine/GameObject.h"

@@ -11,10 +11,10 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/ASingletonMonoConcrete.h"
-#include "core/base/Dbg.h"
 #include "core/windows/AWindow.h"
 #include "core/windows/BlockerText.h"
 #include "core/windows/QueueWindow.h"
@@ -83,7 +83,7 @@ public:
                 return dynamic_cast<T*>(Create(i, parent));
             }
         }
-        Dbg::Log("Cant find this window");
+        LogMissing("Cant find this window", false);
         return nullptr;
     }
 
@@ -92,7 +92,7 @@ public:
         if (T* existing = FindCreated<T>()) {
             return existing;
         }
-        Dbg::Log("Can't find this window", Dbg::Red);
+        LogMissing("Can't find this window", true);
         return nullptr;
     }
 
@@ -116,6 +116,8 @@ private:
         }
         return nullptr;
     }
+    // The log line of a lookup that found no window, in red when `red`.
+    static void LogMissing(std::string_view message, bool red);
     AWindow* Create(size_t templateIndex, Engine::GameObject* parent);
     bool ShowFirst(AWindow& window);
     void FillOverlayWindows();

@@ -1,6 +1,7 @@
 // Evaluating a branch and storing the markers its conditions changed.
 #include "story/nodes/BranchNodeAdapter.h"
 
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodeView.h"
 

@@ -12,6 +12,7 @@
 #include "core/player/DressingUpState.h"
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodePlayerAudio.h"
 #include "story/player/EpisodeView.h"

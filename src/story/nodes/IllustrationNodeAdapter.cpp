@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodeView.h"
 

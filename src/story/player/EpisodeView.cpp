@@ -13,6 +13,7 @@
 #include "core/base/ResolutionManager.h"
 #include "core/base/UtilsManager.h"
 #include "core/windows/TransitionManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "story/nodes/BranchNodeAdapter.h"

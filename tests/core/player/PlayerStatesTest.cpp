@@ -15,6 +15,7 @@
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
 #include "core/player/Player.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
 namespace {
