@@ -18,6 +18,7 @@
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/player/EpisodePlayerScene.h"
 #include "story/player/EpisodeView.h"
 

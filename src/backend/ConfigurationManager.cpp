@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/GameData.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
 #include "core/base/Dbg.h"
@@ -77,6 +78,14 @@ std::optional<uint32_t> ParseCrc(const nlohmann::json* value) {
 
 ConfigurationManager::ConfigurationManager() = default;
 ConfigurationManager::~ConfigurationManager() = default;
+
+const GameData& ConfigurationManager::GameDataConfig() const {
+    return GameData::Builtin();
+}
+
+const SeasonConfig* ConfigurationManager::GetSeasonConfig(int seasonNumber) const {
+    return GameDataConfig().GetSeasonConfig(seasonNumber);
+}
 
 void ConfigurationManager::Awake() {
     ReadErrorFile();

@@ -29,13 +29,14 @@
 
 #include "backend/BundleRequestData.h"
 #include "backend/InternetErrorCode.h"
-#include "backend/Options.h"
 #include "backend/QueueElementRequest.h"
 #include "backend/RequestType.h"
 #include "core/base/ASingletonMonoConcrete.h"
 #include "core/base/ErrorCode.h"
 #include "core/base/Observer.h"
 #include "platform/services/Http.h"
+
+struct Options;
 
 class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager>,
                            public Observer::ISubject {

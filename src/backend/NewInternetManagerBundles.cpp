@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backend/NewInternetManager.h"
+#include "content/format/Bundle.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"

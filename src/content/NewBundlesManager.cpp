@@ -5,8 +5,12 @@
 #include <utility>
 
 #include "backend/ConfigurationManager.h"
+#include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
+#include "backend/SeasonConfig.h"
 #include "content/BundleTask.h"
+#include "content/format/Bundle.h"
+#include "content/format/BundleManifest.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/tasks/TasksManager.h"

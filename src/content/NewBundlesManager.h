@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "content/format/Bundle.h"
-#include "content/format/BundleManifest.h"
 #include "core/base/ASingletonMonoConcrete.h"
 #include "platform/services/BundleCache.h"
 
 class TasksManager;
+namespace Content {
+class AssetBundleManifest;
+class Bundle;
+}  // namespace Content
 
 class NewBundlesManager : public ASingletonMonoConcrete<NewBundlesManager> {
 public:

@@ -11,6 +11,7 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
+#include "backend/SeasonConfig.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "data/NewStorage.h"

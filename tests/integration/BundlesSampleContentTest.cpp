@@ -15,6 +15,7 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "content/NewBundlesManager.h"
+#include "content/format/Bundle.h"
 #include "content/format/BundleManifest.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"

@@ -8,6 +8,7 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "content/NewBundlesManager.h"
+#include "content/format/BundleManifest.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/SystemConstants.h"

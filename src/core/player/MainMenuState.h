@@ -6,8 +6,9 @@
 
 #include <memory>
 
-#include "content/PostersLoader.h"
 #include "core/player/PlayerState.h"
+
+class PostersLoader;
 
 namespace Model::PlayerInfo {
 

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "content/format/Bundle.h"
 #include "platform/engine/widgets/Sprite.h"
+
+namespace Content {
+class Bundle;
+}
 
 namespace Customisation {
 

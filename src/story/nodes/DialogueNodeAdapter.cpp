@@ -4,6 +4,11 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
 #include "story/appearance/LineLayers.h"
 #include "story/player/EpisodeView.h"
 

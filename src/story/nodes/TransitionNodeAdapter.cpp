@@ -2,6 +2,7 @@
 #include "story/nodes/TransitionNodeAdapter.h"
 
 #include "data/PlayerInfo.h"
+#include "platform/engine/widgets/Animator.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

@@ -16,6 +16,13 @@
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
+#include "story/appearance/RestorePlayerView.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/nodes/BranchNodeAdapter.h"
 #include "story/nodes/ComparsionNodeAdapter.h"
 #include "story/nodes/ConnectorNodeAdapter.h"
@@ -50,6 +57,9 @@ void SetActive(const Engine::WeakRef<Engine::GameObject>& object, bool active) {
 }
 
 }  // namespace
+
+EpisodeView::EpisodeView() = default;
+EpisodeView::~EpisodeView() = default;
 
 void EpisodeView::Start() {
     AllowInputs = false;

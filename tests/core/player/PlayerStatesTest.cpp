@@ -6,6 +6,7 @@
 
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
+#include "content/PostersLoader.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/player/CharacherChangerState.h"
