@@ -23,6 +23,7 @@
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/FakeHttp.h"
 

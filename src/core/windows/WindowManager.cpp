@@ -6,6 +6,7 @@
 #include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Text.h"
 
 namespace {
 

@@ -20,7 +20,10 @@
 #include "core/windows/QueueWindow.h"
 #include "core/windows/WindowBGPos.h"
 #include "platform/engine/Prefab.h"
-#include "platform/engine/widgets/Text.h"
+
+namespace Engine {
+class Text;
+}
 
 class WindowManager : public ASingletonMonoConcrete<WindowManager> {
 public:

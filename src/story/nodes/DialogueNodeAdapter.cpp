@@ -10,6 +10,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/LineLayers.h"
+#include "story/graph/DialogueNode.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

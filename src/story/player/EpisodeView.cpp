@@ -23,6 +23,7 @@
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/graph/DialogueGraph.h"
+#include "story/graph/DialogueNode.h"
 #include "story/nodes/BranchNodeAdapter.h"
 #include "story/nodes/ComparsionNodeAdapter.h"
 #include "story/nodes/ConnectorNodeAdapter.h"

@@ -12,6 +12,7 @@
 #include "core/windows/WindowManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Tween.h"
 #include "platform/services/LogSink.h"
 
