@@ -22,6 +22,7 @@
 #include "backend/ServerObserver.h"
 #include "core/base/GameCore.h"
 #include "core/base/SingletonRegistry.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"

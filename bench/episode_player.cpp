@@ -12,11 +12,13 @@
 #include "core/base/GameCore.h"
 #include "core/base/SingletonRegistry.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/bundles/Bundle.h"
 #include "platform/bundles/BundleWriter.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/DataDirectory.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/player/EpisodePlayerScene.h"
 #include "story/player/EpisodeView.h"
 

@@ -28,6 +28,7 @@
 #include "backend/RequestBody.h"
 #include "core/base/GameCore.h"
 #include "core/base/SingletonRegistry.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/CurlHttp.h"

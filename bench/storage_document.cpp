@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/GameData.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/LogSink.h"
 

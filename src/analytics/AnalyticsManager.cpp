@@ -3,6 +3,8 @@
 #include <algorithm>
 #include "core/base/GameCore.h"
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/CustomEventArgs.h"
 #include "core/base/Dbg.h"
 #include "core/base/UtilsManager.h"
@@ -143,6 +145,10 @@ void AnalyticsManager::Send_RevenueBuy(bool success, std::string_view item_id, i
     data[Args::REVENUE_PURCHASE_NUMBER] = "";
     data[Args::REVENUE_LAST_BUY_TIME] = "";
     Report("Send_RevenueBuy", CustomEventTypes::Revenue_Buy, std::move(data));
+}
+
+void AnalyticsManager::SendCustomEvent(CustomEventTypes eventType) {
+    SendCustomEvent(eventType, CustomEventData::object());
 }
 
 void AnalyticsManager::SendCustomEvent(CustomEventTypes eventType, CustomEventData eventData) {

@@ -43,9 +43,9 @@ public:
                          std::string_view transaction_id, double revenue, std::string_view currency,
                          double orig_price);
 
-    // Hands the event to every sender in list order; null data is sent as an empty object.
-    void SendCustomEvent(CustomEventTypes eventType,
-                         CustomEventData eventData = CustomEventData::object());
+    // Hands the event to every sender in list order; null or no data is sent as an empty object.
+    void SendCustomEvent(CustomEventTypes eventType);
+    void SendCustomEvent(CustomEventTypes eventType, CustomEventData eventData);
 
     // Appends `sender` unless it is registered already. The sender must stay alive until removed
     // (scene senders remove themselves when destroyed).

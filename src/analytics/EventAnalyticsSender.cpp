@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/CustomEventArgs.h"
 #include "analytics/GameCurrencyReceiveType.h"
 #include "analytics/GameCurrencySpendType.h"
@@ -10,6 +12,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/EventsManager.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
 namespace Args = CustomEventArgs;

@@ -1,5 +1,7 @@
 #include "analytics/ProductLogManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/base/Dbg.h"
 #include "data/PreferenceKeys.h"
 #include "platform/services/Preferences.h"

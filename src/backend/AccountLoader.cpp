@@ -9,6 +9,7 @@
 #include "core/base/EventsManager.h"
 #include "core/base/GameCore.h"
 #include "core/base/GameEvents.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
 #include "data/SocialNames.h"

@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/bundles/Bundle.h"
 #include "platform/services/BundleCache.h"
+
+namespace Content {
+class Bundle;
+}
 
 struct BundleRequestData {
     Platform::Hash128 hash;

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "backend/GameData.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
 #include "core/base/Dbg.h"
@@ -72,6 +75,17 @@ std::optional<uint32_t> ParseCrc(const nlohmann::json* value) {
 }
 
 }  // namespace
+
+ConfigurationManager::ConfigurationManager() = default;
+ConfigurationManager::~ConfigurationManager() = default;
+
+const GameData& ConfigurationManager::GameDataConfig() const {
+    return GameData::Builtin();
+}
+
+const SeasonConfig* ConfigurationManager::GetSeasonConfig(int seasonNumber) const {
+    return GameDataConfig().GetSeasonConfig(seasonNumber);
+}
 
 void ConfigurationManager::Awake() {
     ReadErrorFile();

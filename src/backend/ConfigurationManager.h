@@ -21,12 +21,14 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "backend/GameData.h"
 #include "core/base/ASingletonMonoConcrete.h"
 #include "platform/engine/Routine.h"
 #include "platform/services/RemoteConfig.h"
+
+class GameData;
+struct SeasonConfig;
 
 // One text of the connection error screen: the request queue's error code and what to show.
 struct ErrorText {
@@ -40,6 +42,10 @@ public:
     static constexpr const char* kTypeName = "ConfigurationManager";
     // Environment name the platform services are initialised with.
     static constexpr const char* kEnvironmentName = "production";
+
+    // Out of line, where the JSON type of the notification list is complete.
+    ConfigurationManager();
+    ~ConfigurationManager() override;
 
     int episodes_count = 0;
     int episodes_s2_count = 0;
@@ -74,11 +80,10 @@ public:
     // Steps run once after the next fetch has been handled, in the order added, then cleared.
     std::vector<std::function<void()>> _action;
 
-    const GameData& GameDataConfig() const { return GameData::Builtin(); }
+    // The built-in configuration asset.
+    const GameData& GameDataConfig() const;
     // The configuration of season `seasonNumber` (1-based), or nullptr when there is none.
-    const SeasonConfig* GetSeasonConfig(int seasonNumber) const {
-        return GameDataConfig().GetSeasonConfig(seasonNumber);
-    }
+    const SeasonConfig* GetSeasonConfig(int seasonNumber) const;
 
     // Backend endpoints: the base URL of the remote settings followed by the operation.
     std::string Create() const { return _serverUrl + "/create"; }

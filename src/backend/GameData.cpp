@@ -1,6 +1,8 @@
 // Reading the configuration asset and checking the season numbering the storage relies on.
 #include "backend/GameData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/base/Dbg.h"
 #include "platform/services/Resources.h"
 

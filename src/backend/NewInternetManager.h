@@ -29,7 +29,6 @@
 
 #include "backend/BundleRequestData.h"
 #include "backend/InternetErrorCode.h"
-#include "backend/Options.h"
 #include "backend/QueueElementRequest.h"
 #include "backend/RequestType.h"
 #include "core/base/ASingletonMonoConcrete.h"
@@ -37,6 +36,8 @@
 #include "core/base/Observer.h"
 #include "platform/engine/RoutineScope.h"
 #include "platform/services/Http.h"
+
+struct Options;
 
 class NewInternetManager : public ASingletonMonoConcrete<NewInternetManager>,
                            public Observer::ISubject {

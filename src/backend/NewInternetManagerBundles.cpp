@@ -12,6 +12,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/Network.h"
 

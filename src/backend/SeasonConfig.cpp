@@ -1,6 +1,8 @@
 // Reading one season entry of the configuration asset.
 #include "backend/SeasonConfig.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -1,6 +1,7 @@
 #include "content/DownloadedContentManager.h"
 
 #include "backend/ConfigurationManager.h"
+#include "backend/SeasonConfig.h"
 #include "content/NewBundlesManager.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"

@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "backend/ConfigurationManager.h"
+#include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
+#include "backend/SeasonConfig.h"
 #include "content/BundleTask.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/tasks/TasksManager.h"
+#include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/engine/GameObject.h"
 
 namespace {

@@ -28,6 +28,10 @@
 
 class NewInternetManager;
 class TasksManager;
+namespace Content {
+class AssetBundleManifest;
+class Bundle;
+}  // namespace Content
 
 class NewBundlesManager : public ASingletonMonoConcrete<NewBundlesManager> {
 public:

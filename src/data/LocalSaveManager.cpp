@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/Dbg.h"
 #include "platform/services/DataDirectory.h"
 
 namespace {

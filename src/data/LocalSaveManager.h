@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/base/Dbg.h"
 #include "data/nrbf/Codec.h"
 #include "platform/services/AtomicFile.h"
 

@@ -25,9 +25,6 @@
 #include "data/values/OrderedMap.h"
 #include "data/values/SeasonData.h"
 
-// The episode count of a season (1 to 4) from the remote configuration; 0 while unknown.
-using EpisodesCountSource = std::function<int(int seasonNumber)>;
-
 class NewStorage {
 public:
     // Sets the defaults and adds a record for every configured season, in configuration order,

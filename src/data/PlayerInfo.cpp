@@ -6,6 +6,7 @@
 #include "core/base/Dbg.h"
 #include "data/CheckForStorageFields.h"
 #include "data/DataValueConverter.h"
+#include "data/NewStorage.h"
 #include "data/StorageJsonWriter.h"
 #include "data/StorageWalk.h"
 #include "data/UntypedDictBuilder.h"

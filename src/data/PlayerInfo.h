@@ -13,12 +13,15 @@
 
 #include "core/base/ASingleton.h"
 #include "core/base/Observer.h"
-#include "data/NewStorage.h"
+#include "data/SeasonList.h"
 #include "data/values/DataResult.h"
-#include "data/values/UntypedValue.h"
 
 class DataValueConverter;
+class NewStorage;
+class SeasonData;
 class StorageJsonWriter;
+class UntypedValue;
+struct EpisodeData;
 
 class PlayerInfo : public ASingleton<PlayerInfo>, public Observer::ISubject {
 public:

@@ -2,6 +2,7 @@
 // document ("s" + number). The backend layer makes the list from the built-in configuration asset.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,6 @@ struct StoredSeason {
 };
 
 using SeasonList = std::vector<StoredSeason>;
+
+// The episode count of a season (1 to 4) from the remote configuration; 0 while unknown.
+using EpisodesCountSource = std::function<int(int seasonNumber)>;

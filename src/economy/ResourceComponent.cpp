@@ -5,6 +5,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/EventsManager.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/GameObject.h"
 

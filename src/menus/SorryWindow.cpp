@@ -7,6 +7,7 @@
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
 #include "core/windows/ObjectsPool.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "menus/MainMenuUtils.h"
 #include "platform/engine/Engine.h"

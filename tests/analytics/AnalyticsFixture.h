@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/AnalyticsManager.h"
 #include "analytics/IAnalyticsSender.h"
 #include "core/CoreFixture.h"

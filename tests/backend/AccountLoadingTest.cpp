@@ -7,6 +7,7 @@
 #include "backend/AccountLoader.h"
 #include "core/base/EventsManager.h"
 #include "core/base/GameEvents.h"
+#include "data/NewStorage.h"
 #include "data/SetupTimerToken.h"
 
 namespace {

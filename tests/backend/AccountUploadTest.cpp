@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/AccountFixture.h"
+#include "data/NewStorage.h"
 #include "data/SetupTimerToken.h"
 
 namespace {

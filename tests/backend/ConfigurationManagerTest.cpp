@@ -1,6 +1,7 @@
 // Remote settings over a scripted HTTP service and a temporary data directory: the three origins,
 // the once-only start-up steps, endpoints, and the values that need converting.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -10,8 +11,10 @@
 #include "backend/ConfigurationManager.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/NewInternetManager.h"
+#include "backend/SeasonConfig.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/services/FakeHttp.h"
 

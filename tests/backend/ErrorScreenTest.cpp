@@ -10,6 +10,7 @@
 #include "backend/ErrorObserver.h"
 #include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
+#include "backend/Options.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "platform/engine/Engine.h"

@@ -20,8 +20,10 @@
 #include "core/windows/ErrorWindow.h"
 #include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/FakeHttp.h"
 

@@ -2,6 +2,7 @@
 // passed episodes, the replay reset, purchases and collections, outfits and the global screen.
 #include <gtest/gtest.h>
 
+#include "data/NewStorage.h"
 #include "data/PlayerInfoFixture.h"
 
 namespace {

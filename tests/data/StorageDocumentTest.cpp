@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/NewStorage.h"
 #include "data/PlayerInfoFixture.h"
 
 namespace {

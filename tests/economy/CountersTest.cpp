@@ -3,6 +3,7 @@
 // uploading when its countdown ends.
 #include <gtest/gtest.h>
 
+#include "data/NewStorage.h"
 #include "economy/EconomyFixture.h"
 #include "economy/ResourceComponent.h"
 #include "economy/Timer.h"

@@ -3,6 +3,7 @@
 // properties over their stored texts.
 #include <gtest/gtest.h>
 
+#include "data/NewStorage.h"
 #include "data/SetupTimerToken.h"
 #include "economy/EconomyFixture.h"
 

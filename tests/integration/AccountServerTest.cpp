@@ -19,6 +19,7 @@
 #include "core/base/GameCore.h"
 #include "core/windows/ErrorWindow.h"
 #include "core/windows/WindowManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
 #include "data/TimeManager.h"

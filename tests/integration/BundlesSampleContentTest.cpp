@@ -17,6 +17,7 @@
 #include "content/NewBundlesManager.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/bundles/BundleManifest.h"
 #include "platform/services/CurlHttp.h"
 #include "server/ServerHarness.h"

@@ -29,6 +29,7 @@
 #include "server/Server.h"
 #include "server/TimeText.h"
 #include "story/appearance/HeroineBundles.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/graph/DialogueNode.h"
 #include "story/player/EpisodePlayerScene.h"
 #include "story/player/EpisodeView.h"

@@ -2,6 +2,7 @@
 // gives the reward once after the icons' flight (or a short beat without a reward), and a
 // recorded apology is not offered again.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "backend/GameData.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/PlayerInfoFixture.h"
 #include "menus/SorryWindow.h"

@@ -8,6 +8,7 @@
 #include "core/base/SystemConstants.h"
 #include "core/flow/NotificationsManager.h"
 #include "core/flow/StartServices.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/LocalNotifications.h"

@@ -22,6 +22,7 @@
 #include "core/flow/StartupServices.h"
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"

@@ -1,7 +1,8 @@
 #include "core/flow/NotificationsManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "backend/ConfigurationManager.h"
-#include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
 #include "platform/engine/GameObject.h"

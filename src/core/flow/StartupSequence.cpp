@@ -16,6 +16,7 @@
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/PlayerManager.h"
 #include "data/PlayerInfo.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Image.h"

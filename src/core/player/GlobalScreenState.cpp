@@ -7,6 +7,7 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/player/GlobalScreenConfig.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
 namespace Model::PlayerStates {

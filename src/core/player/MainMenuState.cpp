@@ -6,6 +6,7 @@
 #include "content/ContentPostersLoader.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
 namespace Model::PlayerStates {

@@ -7,8 +7,9 @@
 
 #include <memory>
 
-#include "content/PostersLoader.h"
 #include "core/player/PlayerState.h"
+
+class PostersLoader;
 
 namespace Model::PlayerStates {
 

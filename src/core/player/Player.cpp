@@ -1,5 +1,7 @@
 #include "core/player/Player.h"
 
+#include "core/player/PlayerState.h"
+
 namespace Model::PlayerStates {
 
 void Player::TransitionTo(std::shared_ptr<PlayerState> state) {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/player/PlayerState.h"
-
 namespace Model::PlayerStates {
+
+class PlayerState;
 
 class Player {
 public:

@@ -4,6 +4,7 @@
 
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 

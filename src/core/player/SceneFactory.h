@@ -6,9 +6,11 @@
 
 #include <memory>
 
-#include "core/base/Dbg.h"
 #include "core/player/PlayerManager.h"
 #include "platform/engine/Engine.h"
+
+// Logs, in red, why Load had nothing to control: no player (`noPlayerManager`) or no view.
+void LogSceneFactoryLoadFailure(bool noPlayerManager);
 
 template <typename TModel, typename TView, typename TController>
 class SceneFactory {
@@ -21,10 +23,7 @@ public:
         auto* playerManager = Managers::PlayerManager::PlayerManager::FromGameManager();
         TView* found = Engine::Current().FindObjectOfType<TView>();
         if (playerManager == nullptr || found == nullptr) {
-            Dbg::Log(std::string("[SceneFactory] :: Load :: ") +
-                         (playerManager == nullptr ? "no PlayerManager on \"GameManager\""
-                                                   : "no view in the scene"),
-                     Dbg::Red);
+            LogSceneFactoryLoadFailure(playerManager == nullptr);
             return false;
         }
         _model = std::make_unique<TModel>();

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Tween.h"
 
 Engine::Tween& AWindow::AddBackdrop(Engine::GameObject& root) {
     root.AddComponent<Engine::RectTransform>().size = Engine::Current().screenSize;

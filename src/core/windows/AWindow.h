@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/widgets/Tween.h"
+
+namespace Engine {
+class Tween;
+}
 
 class AWindow : public Engine::Component {
 public:

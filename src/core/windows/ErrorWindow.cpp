@@ -1,8 +1,10 @@
 #include "core/windows/ErrorWindow.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
 
 namespace {
 

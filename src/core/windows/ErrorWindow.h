@@ -9,8 +9,11 @@
 #include "core/base/ErrorCode.h"
 #include "core/windows/AWindow.h"
 #include "platform/engine/Prefab.h"
-#include "platform/engine/widgets/Button.h"
-#include "platform/engine/widgets/Text.h"
+
+namespace Engine {
+class Button;
+class Text;
+}  // namespace Engine
 
 class ErrorWindow : public AWindow {
 public:

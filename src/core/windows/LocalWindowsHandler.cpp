@@ -1,6 +1,12 @@
 #include "core/windows/LocalWindowsHandler.h"
 
+#include "core/base/Dbg.h"
+
 namespace Handlers {
+
+void LocalWindowsHandler::LogMissingWindow() {
+    Dbg::Log("Can't find this window", Dbg::Red);
+}
 
 void LocalWindowsHandler::OpenNewWindowAndCloseLast(AWindow* window) {
     if (_openedWindow != nullptr) {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/base/Dbg.h"
 #include "core/windows/AWindow.h"
 
 namespace Handlers {
@@ -21,7 +20,7 @@ public:
                 return typed;
             }
         }
-        Dbg::Log("Can't find this window", Dbg::Red);
+        LogMissingWindow();
         return nullptr;
     }
 
@@ -49,6 +48,9 @@ public:
     AWindow* GetCurrentWindow() const { return _openedWindow; }
 
 private:
+    // Logs, in red, a lookup that found no window.
+    static void LogMissingWindow();
+
     std::vector<AWindow*> _existWindows;
     AWindow* _openedWindow = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "core/windows/WindowManager.h"
 
+#include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Text.h"
 
 namespace {
 
@@ -82,6 +84,14 @@ void WindowManager::FillOverlayWindows() {
         }
         overlayWindows.push_back(window);
         ++it;
+    }
+}
+
+void WindowManager::LogMissing(std::string_view message, bool red) {
+    if (red) {
+        Dbg::Log(message, Dbg::Red);
+    } else {
+        Dbg::Log(message);
     }
 }
 

@@ -11,16 +11,19 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/ASingletonMonoConcrete.h"
-#include "core/base/Dbg.h"
 #include "core/windows/AWindow.h"
 #include "core/windows/BlockerText.h"
 #include "core/windows/QueueWindow.h"
 #include "core/windows/WindowBGPos.h"
 #include "platform/engine/Prefab.h"
-#include "platform/engine/widgets/Text.h"
+
+namespace Engine {
+class Text;
+}
 
 class WindowManager : public ASingletonMonoConcrete<WindowManager> {
 public:
@@ -87,7 +90,7 @@ public:
                 return dynamic_cast<T*>(Create(i, parent));
             }
         }
-        Dbg::Log("Cant find this window");
+        LogMissing("Cant find this window", false);
         return nullptr;
     }
 
@@ -96,7 +99,7 @@ public:
         if (T* existing = FindCreated<T>()) {
             return existing;
         }
-        Dbg::Log("Can't find this window", Dbg::Red);
+        LogMissing("Can't find this window", true);
         return nullptr;
     }
 
@@ -124,6 +127,8 @@ private:
         return nullptr;
     }
     bool IsQueued(const AWindow& window) const;
+    // The log line of a lookup that found no window, in red when `red`.
+    static void LogMissing(std::string_view message, bool red);
     AWindow* Create(size_t templateIndex, Engine::GameObject* parent);
     bool ShowFirst(AWindow& window);
     void FillOverlayWindows();

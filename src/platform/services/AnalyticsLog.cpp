@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/services/DataDirectory.h"
 #include "platform/services/LogSink.h"
@@ -121,6 +122,10 @@ FileStatus AnalyticsLog::SetUserProperty(std::string_view name, std::string_view
 std::string AnalyticsLog::UserProperty(std::string_view name) const {
     auto it = _userProperties.find(name);
     return it == _userProperties.end() ? std::string() : it->second;
+}
+
+FileStatus AnalyticsLog::LogEvent(std::string_view name) {
+    return LogEvent(name, nlohmann::ordered_json::object());
 }
 
 FileStatus AnalyticsLog::LogEvent(std::string_view name, const nlohmann::ordered_json& parameters) {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/services/AtomicFile.h"
 
@@ -51,8 +51,9 @@ public:
     FileStatus SetUserProperty(std::string_view name, std::string_view value);
     std::string UserProperty(std::string_view name) const;
 
-    FileStatus LogEvent(std::string_view name, const nlohmann::ordered_json& parameters =
-                                                   nlohmann::ordered_json::object());
+    // An event without parameters writes an empty parameters object.
+    FileStatus LogEvent(std::string_view name);
+    FileStatus LogEvent(std::string_view name, const nlohmann::ordered_json& parameters);
     FileStatus LogRevenue(std::string_view productId, double price, std::string_view receipt,
                           std::string_view signature, int quantity = 1);
 

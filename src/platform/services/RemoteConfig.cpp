@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/AtomicFile.h"
 #include "platform/services/LogSink.h"
 
@@ -37,7 +39,10 @@ std::string PercentEncode(std::string_view text) {
 
 RemoteConfig::RemoteConfig(std::shared_ptr<IHttp> http, std::string baseUrl,
                            std::filesystem::path cacheFile)
-    : _http(std::move(http)), _baseUrl(std::move(baseUrl)), _cacheFile(std::move(cacheFile)) {}
+    : _http(std::move(http)),
+      _baseUrl(std::move(baseUrl)),
+      _cacheFile(std::move(cacheFile)),
+      _values(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 RemoteConfig::~RemoteConfig() {
     *_alive = false;
@@ -80,10 +85,10 @@ void RemoteConfig::OnAnswer(const HttpResponse& answer) {
     }
     std::string error = answer.ok() ? "the answer is not a JSON object" : answer.error;
     if (auto cached = ReadCache()) {
-        _values = std::move(*cached);
+        *_values = std::move(*cached);
         return Complete(ConfigOrigin::Cached, std::move(error));
     }
-    _values = nlohmann::json::object();
+    *_values = nlohmann::json::object();
     Complete(ConfigOrigin::Default, std::move(error));
 }
 
@@ -92,8 +97,8 @@ bool RemoteConfig::TakeRemote(const std::string& body) {
     if (!parsed.is_object()) {
         return false;
     }
-    _values = std::move(parsed);
-    const std::string text = _values.dump();
+    *_values = std::move(parsed);
+    const std::string text = _values->dump();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     // A failed write keeps the previous good answer on disk; the values in memory are fresh.
     if (auto status = AtomicFile::Replace(_cacheFile, {bytes, text.size()}); !status.ok) {
@@ -138,8 +143,8 @@ void RemoteConfig::Complete(ConfigOrigin origin, std::string error) {
 }
 
 const nlohmann::json* RemoteConfig::Find(std::string_view key) const {
-    auto it = _values.find(key);
-    return it == _values.end() ? nullptr : &*it;
+    auto it = _values->find(key);
+    return it == _values->end() ? nullptr : &*it;
 }
 
 int RemoteConfig::GetInt(std::string_view key, int fallback) const {

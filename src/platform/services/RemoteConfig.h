@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/services/Http.h"
 
@@ -71,7 +71,7 @@ public:
     bool HasKey(std::string_view key) const;
 
     ConfigOrigin origin() const { return _origin; }
-    const nlohmann::json& values() const { return _values; }
+    const nlohmann::json& values() const { return *_values; }
     const std::filesystem::path& CacheFile() const { return _cacheFile; }
 
 private:
@@ -92,7 +92,7 @@ private:
     bool _signedIn = false;
     std::vector<FetchCompleted> _handlers;
     HttpTransferPtr _transfer;
-    nlohmann::json _values = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> _values;  // always set: an object
     ConfigOrigin _origin = ConfigOrigin::Default;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bundles/Bundle.h"
 #include "platform/engine/widgets/Sprite.h"
+
+namespace Content {
+class Bundle;
+}
 
 namespace Customisation {
 

@@ -2,6 +2,7 @@
 #include "story/nodes/BranchNodeAdapter.h"
 
 #include "core/base/GameCore.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodeView.h"
 

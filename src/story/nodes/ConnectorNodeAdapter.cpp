@@ -2,6 +2,7 @@
 #include "story/nodes/ConnectorNodeAdapter.h"
 
 #include "core/base/Dbg.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

@@ -4,7 +4,13 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/ParticleSystem.h"
+#include "platform/engine/widgets/Text.h"
 #include "story/appearance/LineLayers.h"
+#include "story/graph/DialogueNode.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
-#include "story/graph/DialogueNode.h"
-#include "story/graph/Markers.h"
 #include "story/nodes/IAdapterNode.h"
 
+namespace Dialogue {
+class DialogueNode;
+class Markers;
+}  // namespace Dialogue
 namespace Model::Scenes {
 class EpisodeView;
 }

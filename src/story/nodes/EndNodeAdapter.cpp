@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProductLogManager.h"
 #include "core/base/GameCore.h"
@@ -10,6 +12,7 @@
 #include "core/player/DressingUpState.h"
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "story/player/EpisodePlayerAudio.h"
 #include "story/player/EpisodeView.h"

@@ -3,7 +3,13 @@
 
 #include <algorithm>
 
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Tween.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

@@ -1,6 +1,9 @@
 // Showing an item in the item frame.
 #include "story/nodes/ItemNodeAdapter.h"
 
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Text.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

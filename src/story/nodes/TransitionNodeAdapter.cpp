@@ -3,6 +3,7 @@
 
 #include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
+#include "platform/engine/widgets/Animator.h"
 #include "story/player/EpisodeView.h"
 
 namespace Model::Adapter {

@@ -16,7 +16,10 @@
 #include "data/PreferenceKeys.h"
 #include "data/TimeManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
 #include "story/appearance/RestorePlayerView.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/nodes/DialogueNodeAdapter.h"
 #include "story/player/EpisodePlayerAudio.h"
 

@@ -5,6 +5,7 @@
 
 #include "analytics/ProductLogManager.h"
 #include "backend/ConfigurationManager.h"
+#include "backend/SeasonConfig.h"
 #include "content/NewBundlesManager.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
@@ -78,6 +79,8 @@ EpisodeModel::EpisodeModel()
         _productLog = gameManager->GetComponent<ProductLogManager>();
     }
 }
+
+EpisodeModel::~EpisodeModel() = default;
 
 // --- the season record
 

@@ -19,7 +19,6 @@
 #include "platform/engine/widgets/AudioClip.h"
 #include "platform/engine/widgets/Sprite.h"
 #include "story/appearance/AppearanceAtlas.h"
-#include "story/graph/DialogueGraph.h"
 #include "story/graph/Markers.h"
 
 class NewStorage;
@@ -28,6 +27,9 @@ class SeasonData;
 struct SeasonConfig;
 namespace Content {
 class Bundle;
+}
+namespace Dialogue {
+class DialogueGraph;
 }
 
 namespace Model::Scenes {
@@ -38,6 +40,8 @@ class EpisodeModel : public SceneModel {
 public:
     // Takes the player of the persistent game manager and its product log, when they exist.
     EpisodeModel();
+    // Out of line, where the build's type is complete.
+    ~EpisodeModel() override;
 
     ProductLogManager* _productLog = nullptr;
 

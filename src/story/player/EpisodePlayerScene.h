@@ -13,9 +13,11 @@
 
 #include <memory>
 
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/widgets/AnimatorController.h"
+namespace Engine {
+class Scene;
+class SceneManager;
+struct AnimatorController;
+}  // namespace Engine
 
 namespace Model::Scenes {
 

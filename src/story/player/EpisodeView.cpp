@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProductLogManager.h"
 #include "core/base/Dbg.h"
@@ -11,8 +13,17 @@
 #include "core/base/ResolutionManager.h"
 #include "core/base/UtilsManager.h"
 #include "core/windows/TransitionManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/AudioSource.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
+#include "story/appearance/RestorePlayerView.h"
+#include "story/graph/DialogueGraph.h"
+#include "story/graph/DialogueNode.h"
 #include "story/nodes/BranchNodeAdapter.h"
 #include "story/nodes/ComparisonNodeAdapter.h"
 #include "story/nodes/ConnectorNodeAdapter.h"
@@ -47,6 +58,9 @@ void SetActive(const Engine::WeakRef<Engine::GameObject>& object, bool active) {
 }
 
 }  // namespace
+
+EpisodeView::EpisodeView() = default;
+EpisodeView::~EpisodeView() = default;
 
 void EpisodeView::Start() {
     AllowInputs = false;

@@ -15,27 +15,34 @@
 
 #include "core/base/TransitionMaterial.h"
 #include "core/player/SceneView.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LifeToken.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/widgets/Animation.h"
-#include "platform/engine/widgets/Animator.h"
-#include "platform/engine/widgets/AudioSource.h"
-#include "platform/engine/widgets/Button.h"
-#include "platform/engine/widgets/Image.h"
-#include "platform/engine/widgets/ParticleSystem.h"
-#include "platform/engine/widgets/Text.h"
-#include "platform/engine/widgets/Tween.h"
-#include "story/appearance/RestorePlayerView.h"
+#include "platform/engine/Signal.h"
 #include "story/nodes/IAdapterNode.h"
 #include "story/player/EpisodeModel.h"
 
+namespace Customisation {
+class RestorePlayerView;
+}
 namespace Dialogue {
 class BaseNode;
+class DialogueGraph;
 class Port;
 }  // namespace Dialogue
+namespace Engine {
+class Animation;
+class Animator;
+class AudioSource;
+class Button;
+class Image;
+class ParticleSystem;
+class Text;
+class Tween;
+}  // namespace Engine
 
 namespace Model::Adapter {
 class DialogueNodeAdapter;
@@ -51,6 +58,10 @@ struct IdleCheck {
 
 class EpisodeView : public SceneView<EpisodeModel> {
 public:
+    // Out of line, where the retired builds' type is complete.
+    EpisodeView();
+    ~EpisodeView() override;
+
     // --- node processing
     std::shared_ptr<Adapter::IAdapterNode> _adaptedNode;
     std::shared_ptr<Adapter::DialogueNodeAdapter> _prevAdaptedNode;

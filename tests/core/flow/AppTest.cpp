@@ -11,6 +11,7 @@
 #include "core/base/GameCore.h"
 #include "core/flow/NotificationsManager.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "data/TimeManager.h"
 #include "social/FacebookManager.h"

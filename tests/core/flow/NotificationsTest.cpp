@@ -3,6 +3,7 @@
 #include "core/flow/NotificationsManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

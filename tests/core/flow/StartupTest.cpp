@@ -26,6 +26,7 @@
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"

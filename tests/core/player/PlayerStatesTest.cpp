@@ -7,6 +7,7 @@
 
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
+#include "content/PostersLoader.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/player/CharacterBuilderState.h"
@@ -16,6 +17,7 @@
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
 #include "core/player/Player.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 
 namespace {

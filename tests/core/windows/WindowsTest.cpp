@@ -11,6 +11,9 @@
 #include "core/windows/LocalWindowsHandler.h"
 #include "core/windows/WindowManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Tween.h"
 #include "platform/services/LogSink.h"
 
 namespace {

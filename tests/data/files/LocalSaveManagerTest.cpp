@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Dbg.h"
 #include "data/nrbf/NrbfFixtures.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/FileSizeLimit.h"

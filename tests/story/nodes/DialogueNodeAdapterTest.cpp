@@ -4,6 +4,8 @@
 #include "story/nodes/DialogueNodeAdapter.h"
 
 #include "data/values/EpisodeData.h"
+#include "platform/engine/widgets/Animator.h"
+#include "platform/engine/widgets/Button.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {

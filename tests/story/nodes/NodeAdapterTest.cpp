@@ -1,7 +1,10 @@
 // The pass-through and leaving nodes of the episode player: branches, comparisons, connectors,
 // items at the resume point, plain transitions and the episode finish.
 #include "data/values/EpisodeData.h"
+#include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/CanvasGroup.h"
+#include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/Tween.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "story/appearance/HeroineBundles.h"
+#include "story/graph/DialogueGraph.h"
 #include "story/loading/ContentText.h"
 #include "story/player/EpisodeModel.h"
 

@@ -1,5 +1,6 @@
 // The episode player's dialogue effects and its music object: effects started and stopped by
 // kind, the music fading between clips, and the music object surviving screens until the menu.
+#include "platform/engine/widgets/AudioSource.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "story/player/EffectsManager.h"
 #include "story/player/EpisodePlayerAudio.h"

@@ -2,6 +2,9 @@
 // and the sliding panels.
 #include "story/player/EpisodePlayerTestWorld.h"
 
+#include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
+
 namespace Model::Scenes::Testing {
 namespace {
 
