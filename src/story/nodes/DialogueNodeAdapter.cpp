@@ -197,6 +197,9 @@ void DialogueNodeAdapter::CreateButtons() {
             Dialogue::DialogueNode* line = &node;
             Engine::GameObject* where = &button;
             clickable->onClick.Add([&view, line, index, where] {
+                if (!view.TakesAnswerOf(*line)) {
+                    return;
+                }
                 const int cost = line->answers[static_cast<std::size_t>(index)].cost;
                 view.OnAnswerButtonClick(index, cost);
                 if (cost > 0 && view.PremiumButtonClickEffect) {

@@ -63,6 +63,7 @@ void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
     // The adapter being replaced may be the caller (a branch entering its successor).
     const std::shared_ptr<IAdapterNode> replaced = _adaptedNode;
     AllowInputs = false;
+    _answerTaken = false;
     HideIdleHint();
     Model->SetCurrentNode(node.id);
 
@@ -175,10 +176,15 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
                                                        {"node", nodeId}});
         }
     }
+    _answerTaken = true;
     if (GlobalAnimator) {
         GlobalAnimator->SetTrigger("Click");
     }
     MoveNext(answerIndex);
+}
+
+bool EpisodeView::TakesAnswerOf(const Dialogue::DialogueNode& line) const {
+    return !_answerTaken && Model->Build != nullptr && Model->Build->State() == &line;
 }
 
 // --- taps

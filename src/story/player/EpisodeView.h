@@ -34,6 +34,7 @@
 
 namespace Dialogue {
 class BaseNode;
+class DialogueNode;
 class Port;
 }  // namespace Dialogue
 
@@ -141,6 +142,10 @@ public:
     // The heroine's gems are checked, taken and recorded for a premium answer, then the story
     // moves on through the answer. Ignored while inputs are closed or the line is typing.
     void OnAnswerButtonClick(int answerIndex, int cost);
+    // Whether a press on an answer button of `line` counts: the story is on that line and none of
+    // its answers has been taken since it was entered. A line's buttons stay on screen until the
+    // next line builds its own, so presses after the story moved on must not reach it.
+    bool TakesAnswerOf(const Dialogue::DialogueNode& line) const;
 
     // --- taps
     // A tap on the dialogue area: advance, leave the item frame or the illustration.
@@ -199,6 +204,8 @@ private:
     bool IsIdleWatchedNode() const;
 
     std::vector<std::unique_ptr<Dialogue::DialogueGraph>> _retiredBuilds;
+    // An answer of the current node has been taken (a node takes at most one).
+    bool _answerTaken = false;
 };
 
 }  // namespace Model::Scenes

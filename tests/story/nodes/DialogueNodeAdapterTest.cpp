@@ -114,6 +114,43 @@ TEST_F(DialogueNodeAdapterTest, TooFewGemsShowTheWarningAndTakeNothing) {
     EXPECT_EQ(NodeId(), "a0");
 }
 
+struct RepeatedPressCase {
+    const char* name;
+    const char* port;  // where the premium answer leads
+    const char* reached;
+};
+
+class RepeatedPressTest : public DialogueNodeAdapterTest,
+                          public ::testing::WithParamInterface<RepeatedPressCase> {};
+
+// The line's buttons stay on screen until the next line builds its own; pressing them again must
+// not buy the answer again.
+TEST_P(RepeatedPressTest, APremiumAnswerIsTakenOnceWhateverComesAfterTheLine) {
+    const RepeatedPressCase& test = GetParam();
+    Open(std::string(R"({"kind": "DialogueNode", "id": "q", "character": "kai",
+             "currentPose": "Casual", "currentEmotion": "Smile", "text": "Well?",
+             "answers": [{"text": "No"}, {"text": "Kiss him", "cost": 3}],
+             "connections": {"answers 1": [)") +
+         test.port + R"(]}},
+            {"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    ReadLine();
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_TRUE(Tap("Answer 2"));
+        engine->RunFrames(1);
+    }
+    EXPECT_EQ(NodeId(), test.reached);
+    EXPECT_EQ(Storage().diamonds.Value(), 7);
+    EXPECT_EQ(Purchases(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, RepeatedPressTest,
+                         ::testing::Values(RepeatedPressCase{"AnItemOpensInputsAgain", R"("item")",
+                                                             "item"},
+                                           RepeatedPressCase{"TheAnswerLeadsNowhere", "", "q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) {
     Open(Question(0));
     engine->RunFor(0.75);
