@@ -3,6 +3,9 @@
 #include "story/player/EpisodeView.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProductLogManager.h"
@@ -46,6 +49,31 @@ void SetActive(const Engine::WeakRef<Engine::GameObject>& object, bool active) {
     }
 }
 
+// The nodes of the loop a walk ended in (those from the last earlier visit of `next` on), in the
+// order the walk first entered them.
+std::vector<std::string> LoopOf(const std::vector<std::string>& walked, const std::string& next) {
+    const auto last = std::find(walked.rbegin(), walked.rend(), next);
+    const auto from = last == walked.rend() ? walked.begin() : std::prev(last.base());
+    const std::unordered_set<std::string> inLoop(from, walked.end());
+    std::vector<std::string> loop;
+    for (const std::string& id : walked) {
+        if (inLoop.contains(id) && std::find(loop.begin(), loop.end(), id) == loop.end()) {
+            loop.push_back(id);
+        }
+    }
+    return loop;
+}
+
+void LogLoop(const std::vector<std::string>& walked, const std::string& next) {
+    std::string ids;
+    for (const std::string& id : LoopOf(walked, next)) {
+        ids += (ids.empty() ? "\"" : ", \"") + id + "\"";
+    }
+    Dbg::Log("[EpisodeView] :: SetInfo :: The story goes round " + ids +
+                 " without a node that waits for the player; the build stops here",
+             Dbg::Red);
+}
+
 }  // namespace
 
 void EpisodeView::Start() {
@@ -60,7 +88,28 @@ void EpisodeView::Start() {
 // --- node processing
 
 void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
-    // The adapter being replaced may be the caller (a branch entering its successor).
+    if (_walking) {
+        _movedOnTo = &node;
+        return;
+    }
+    _walking = true;
+    std::vector<std::string> walked;
+    for (Dialogue::BaseNode* next = &node; next != nullptr;
+         next = std::exchange(_movedOnTo, nullptr)) {
+        if (walked.size() == kMaxPassThrough) {
+            LogLoop(walked, next->id);
+            break;
+        }
+        walked.push_back(next->id);
+        Enter(*next);
+    }
+    _movedOnTo = nullptr;
+    _walking = false;
+    isInit = false;
+}
+
+void EpisodeView::Enter(Dialogue::BaseNode& node) {
+    // The adapter being replaced may still be running (a transition's hook moving on).
     const std::shared_ptr<IAdapterNode> replaced = _adaptedNode;
     AllowInputs = false;
     _answerTaken = false;
@@ -119,7 +168,6 @@ void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
         const std::shared_ptr<IAdapterNode> current = _adaptedNode;
         current->Process();
     }
-    isInit = false;
 }
 
 void EpisodeView::MoveNext(int index) {

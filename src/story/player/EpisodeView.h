@@ -130,8 +130,11 @@ public:
 
     // --- node processing (see the contracts in the source)
     // Enters `node`, which the build has just moved to: records it as the reading position and
-    // makes and processes its adapter. Pass-through kinds enter their successor before returning.
+    // makes and processes its adapter. Pass-through kinds move on at once; their successors are
+    // entered one after the other here, not inside each other, up to kMaxPassThrough nodes: a
+    // walk longer than that goes round a loop, which is logged, and the story stops there.
     void SetInfo(Dialogue::BaseNode& node);
+    static constexpr std::size_t kMaxPassThrough = 256;
     // Moves on through "output" (-1) or answer `index`; nothing happens without a connection.
     void MoveNext(int index);
     // Moves the build to the node behind `port` and enters it; false (story stays) when the port
@@ -203,7 +206,13 @@ private:
     void RestoreScenery();
     bool IsIdleWatchedNode() const;
 
+    // One node of a walk of SetInfo.
+    void Enter(Dialogue::BaseNode& node);
+
     std::vector<std::unique_ptr<Dialogue::DialogueGraph>> _retiredBuilds;
+    // While SetInfo walks, the node the one being entered moved on to, entered next.
+    bool _walking = false;
+    Dialogue::BaseNode* _movedOnTo = nullptr;
     // An answer of the current node has been taken (a node takes at most one).
     bool _answerTaken = false;
 };

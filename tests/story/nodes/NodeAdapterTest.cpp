@@ -90,6 +90,48 @@ TEST_F(NodeAdapterTest, AComparisonWithoutEntriesLeavesTheStoryThere) {
     EXPECT_EQ(NodeId(), "cmp");
 }
 
+struct LoopCase {
+    const char* name;
+    std::string nodes;  // after the line "a", which leads to the first of them
+    std::string other;  // the build "Date"
+    const char* logged;
+};
+
+class PassThroughLoopTest : public NodeAdapterTest,
+                            public ::testing::WithParamInterface<LoopCase> {};
+
+// Pass-through nodes enter their successor at once; round a loop of them the story would never
+// stop. The loop is reported and the story stops, and the screen can still be left.
+TEST_P(PassThroughLoopTest, ALoopWithoutANodeThatWaitsIsReportedAndStopsTheStory) {
+    const LoopCase& test = GetParam();
+    Open(KaiLine("a", "Hi.", "first") + "," + test.nodes, test.other);
+    ReadAndTap();
+    EXPECT_TRUE(Logged(test.logged)) << (log.empty() ? "" : log.back());
+    EXPECT_NE(NodeId(), "a");
+    ASSERT_TRUE(Tap("ExitButton"));
+    EXPECT_NE(model().player->StateAs<Model::PlayerInfo::MainMenuState>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, PassThroughLoopTest,
+    ::testing::Values(
+        LoopCase{"Branches",
+                 R"({"kind": "Branch", "id": "first", "connections": {"pass": ["br2"]}},
+                    {"kind": "Branch", "id": "br2", "connections": {"pass": ["first"]}})",
+                 "", R"(goes round "first", "br2" without)"},
+        LoopCase{"ComparisonTransitionAndOutfit",
+                 R"({"kind": "ComparsionNode", "id": "first", "data": [{"priority": 1,
+                     "param": "kai"}], "connections": {"data 0": ["t"]}},
+                    {"kind": "TransitionNode", "id": "t", "connections": {"output": ["o"]}},
+                    {"kind": "PlayerOutfitsNode", "id": "o", "outfit": "Swims",
+                     "connections": {"output": ["first"]}})",
+                 "", R"(goes round "first", "t", "o" without)"},
+        LoopCase{"AConnectorIntoItsOwnBuild",
+                 R"({"kind": "ConnectorNode", "id": "first", "NextBuildNode": "Date"})",
+                 R"({"kind": "ConnectorNode", "id": "d", "NextBuildNode": "Date"})",
+                 R"(goes round "d" without)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NodeAdapterTest, ConnectorContinuesAtTheStartOfTheNamedBuild) {
     Open(R"({"kind": "ConnectorNode", "id": "c", "NextBuildNode": "Date"})",
          KaiLine("d1", "On the date."));
