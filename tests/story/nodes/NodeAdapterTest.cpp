@@ -198,7 +198,21 @@ TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequenc
     EXPECT_FALSE(Seen(view->IllustrationImage.Get()));
 }
 
-TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
+struct UnlockCase {
+    const char* name;
+    const char* unlockedBefore;  // what the season's gallery list holds; empty: nothing
+    bool announced;
+};
+
+class IllustrationUnlockTest : public NodeAdapterTest,
+                               public ::testing::WithParamInterface<UnlockCase> {};
+
+// The gallery list holds illustration ids: one unlocked earlier is not announced again.
+TEST_P(IllustrationUnlockTest, TheAlertAnnouncesOnlyAnIdNotUnlockedBefore) {
+    const UnlockCase& test = GetParam();
+    if (*test.unlockedBefore != '\0') {
+        Season().achievmentArray.Add(std::string(test.unlockedBefore));
+    }
     Open(KaiLine("a", "Look.", "il") + "," +
          R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
              "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
@@ -206,11 +220,19 @@ TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
     EXPECT_FALSE(Seen(view->AlertBox.Get()));
     ReadAndTap();
     ASSERT_EQ(NodeId(), "il");
-    engine->RunFor(1.0);  // background and fade-in over: the alert slides in
-    EXPECT_TRUE(Seen(view->AlertBox.Get()));
+    engine->RunFor(1.0);  // background and fade-in over: a new one's alert has slid in
+    EXPECT_EQ(Seen(view->AlertBox.Get()), test.announced);
     engine->RunFor(3.0);  // 3 s later it slides out again
     EXPECT_FALSE(Seen(view->AlertBox.Get()));
+    const auto& unlocked = *Season().achievmentArray.Value();
+    EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), "s1_dance"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gallery, IllustrationUnlockTest,
+                         ::testing::Values(UnlockCase{"NothingUnlocked", "", true},
+                                           UnlockCase{"ItsIdUnlocked", "s1_dance", false},
+                                           UnlockCase{"OnlyItsDisplayNameListed", "Dance", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnce) {
     Open(R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["b"]}},)" +
