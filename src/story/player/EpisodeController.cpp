@@ -226,7 +226,7 @@ void EpisodeController::OnSceneUnloaded(Engine::Scene& scene) {
     }
     if (scene.name == Constants::System::kCharacterChangerScene) {
         if (View._playerView) {
-            View._playerView->UpdatePlayerAppearance();
+            View._playerView->UpdatePlayerAppearance(Model.CurrentEmotion);
         }
         GameCore::transition().DoTransition(TransitionMode::Out, TransitionMaterial::Stars, 0.0f,
                                             1.0f, true, {});

@@ -3,6 +3,7 @@
 // and the dialogue window raised for many answers on a tall screen.
 #include "story/nodes/DialogueNodeAdapter.h"
 
+#include "core/base/SystemConstants.h"
 #include "data/values/EpisodeData.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
@@ -178,6 +179,31 @@ TEST_F(DialogueNodeAdapterTest, FiveAnswersRaiseTheDialogueWindowOnlyOnANineBySi
         view->OnChoiceButtonCreate(test.answers);
         EXPECT_EQ(view->DialogueWindow->transform.localPosition.y, test.y);
     }
+}
+
+// The changer opens over the screen; when it closes the heroine is drawn again with her new look.
+TEST_F(DialogueNodeAdapterTest, AfterTheCharacterChangerTheHeroineKeepsTheLinesExpression) {
+    Load("customization_s1", {{"body/European.png"},
+                              {"faces/european/Basic.png"},
+                              {"faces/european/Smile.png"},
+                              {"hair/hair_0.png"},
+                              {"dresses/Casual.png"}});
+    engine->scenes().Register(90, Constants::System::kCharacterChangerScene, [](Engine::Scene&) {});
+    Open(R"({"kind": "DialogueNode", "id": "h", "character": "player", "currentPose": "None",
+             "currentEmotion": "Smile", "text": "Me."})");
+    ReadLine();
+    auto face = [&] {
+        const Engine::SpritePtr& sprite = view->PlayerFaceImage->sprite;
+        return sprite != nullptr ? sprite->name : std::string("<none>");
+    };
+    ASSERT_EQ(face(), "Smile");
+
+    engine->scenes().LoadScene(Constants::System::kCharacterChangerScene,
+                               Engine::LoadSceneMode::Additive);
+    engine->RunFrames(2);
+    engine->scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
+    engine->RunFrames(2);
+    EXPECT_EQ(face(), "Smile");
 }
 
 TEST_F(DialogueNodeAdapterTest, EntryTriggerDependsOnTheSpeakerAndTheLineBefore) {
