@@ -315,8 +315,10 @@ void EpisodeView::InitView() {
 
     const Dialogue::BaseNode* current = Model->Build ? Model->Build->State() : nullptr;
     const auto* transition = current ? current->As<Dialogue::TransitionNode>() : nullptr;
-    // The idle hint is watched on every opening; a first node that sets its own scenery
-    // replaces the saved one when it is processed.
+    // The idle hint is watched on every opening, which counts as an action: the time of the last
+    // tap may be long ago, on another screen. A first node that sets its own scenery replaces the
+    // saved one when it is processed.
+    IdleCheck::lastAction = Now();
     StartIdleWatch();
     if (transition == nullptr ||
         !(transition->t_to_left || transition->t_to_right || !transition->bg.empty())) {

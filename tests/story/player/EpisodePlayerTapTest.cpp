@@ -38,6 +38,17 @@ TEST_F(EpisodePlayerTapTest, TheIdleHintShowsAfterTenQuietSecondsAndATapHidesIt)
     EXPECT_EQ(NodeId(), "c");
 }
 
+TEST_F(EpisodePlayerTapTest, OpeningTheScreenCountsAsAnActionForTheIdleHint) {
+    IdleCheck::lastAction = 0.0;
+    engine->RunFor(20.0);  // time on other screens, with no tap on this one
+    Open(KaiLine("a", "One.", "b") + "," + KaiLine("b", "Two."));
+    ReadLine();
+    engine->RunFor(2.0);
+    EXPECT_FALSE(view->IdleTapIcon->activeSelf());
+    engine->RunFor(9.0);  // more than 10 s since the screen opened
+    EXPECT_TRUE(view->IdleTapIcon->activeSelf());
+}
+
 struct AutoplayCase {
     int mode;
     int characters;
