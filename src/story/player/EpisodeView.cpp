@@ -115,10 +115,12 @@ void EpisodeView::Enter(Dialogue::BaseNode& node) {
     _answerTaken = false;
     HideIdleHint();
     Model->SetCurrentNode(node.id);
+    _lineBefore = _lastLine;
 
     const std::string_view type = node.TypeName();
     bool process = true;
     if (auto* line = node.As<Dialogue::DialogueNode>()) {
+        _lastLine = line->id;
         if (auto previous = std::dynamic_pointer_cast<DialogueNodeAdapter>(_adaptedNode)) {
             _prevAdaptedNode = std::move(previous);
         }
@@ -362,7 +364,8 @@ void EpisodeView::DrawBackstepButton() {
 }
 
 void EpisodeView::BackstepButtonLogic() {
-    Dialogue::BaseNode* previous = Model->Build ? Model->Build->Predecessor() : nullptr;
+    Dialogue::BaseNode* previous =
+        Model->Build && !_lineBefore.empty() ? Model->Build->FindNode(_lineBefore) : nullptr;
     if (previous != nullptr) {
         if (GlobalAnimator) {
             GlobalAnimator->SetTrigger("Click");

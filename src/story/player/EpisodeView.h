@@ -161,6 +161,7 @@ public:
     // --- screen set-up and buttons
     void InitView();
     void DrawBackstepButton();
+    // Goes one line back: the line shown before the current node is entered again.
     void BackstepButtonLogic();
     void DrawAutoplayIndicators();
     void DrawSoundButton(bool musicOn);
@@ -210,6 +211,10 @@ private:
     void Enter(Dialogue::BaseNode& node);
 
     std::vector<std::unique_ptr<Dialogue::DialogueGraph>> _retiredBuilds;
+    // The ids of the last line entered and of the line shown before the current node (what
+    // the back step shows: a line reached from a branch has a way in from each of its sides).
+    std::string _lastLine;
+    std::string _lineBefore;
     // While SetInfo walks, the node the one being entered moved on to, entered next.
     bool _walking = false;
     Dialogue::BaseNode* _movedOnTo = nullptr;

@@ -1,5 +1,6 @@
 // Taps on the episode player: revealing a line at once, moving on, the back step, the idle hint
 // and the sliding panels.
+#include "data/values/EpisodeData.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -188,6 +189,40 @@ TEST_F(EpisodePlayerTapTest, TheBackStepIsOfferedOnlyRightAfterTappingPastALine)
     ASSERT_EQ(Season().achievmentArray.Value()->size(), 1u);  // newly unlocked
     EXPECT_EQ(Season().achievmentArray.Value()->front(), "s1_dance");
 }
+
+struct BackAfterBranchCase {
+    bool flag;
+    const char* shownBefore;
+    const char* text;
+};
+
+class BackAfterBranchTest : public EpisodePlayerWorld,
+                            public ::testing::WithParamInterface<BackAfterBranchCase> {};
+
+// The line after a branch has a way in from each of its sides; the back step shows the line the
+// player saw, whichever way in is listed first.
+TEST_P(BackAfterBranchTest, TheBackStepShowsTheLineShownBeforeNotTheFirstWayIn) {
+    const BackAfterBranchCase& test = GetParam();
+    EpisodeData earlier;
+    earlier.markers.Set("met_kai", DataValue<bool>(test.flag));
+    Season().episodes.Set("episode 1", std::move(earlier));
+    Open(R"({"kind": "Branch", "id": "br", "conditions": [{"call": "EqualTo",
+             "args": [true, "met_kai"]}], "connections": {"pass": ["met"], "fail": ["new"]}},)" +
+         KaiLine("met", "Good to see you again.", "next") + "," +
+         KaiLine("new", "I don't think we've met.", "next") + "," + KaiLine("next", "Anyway."));
+    ASSERT_EQ(NodeId(), test.shownBefore);
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "next");
+    ASSERT_TRUE(Tap("BackStepButton"));
+    EXPECT_EQ(NodeId(), test.shownBefore);
+    ReadLine();
+    EXPECT_EQ(Phrase(), test.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BackAfterBranchTest,
+    ::testing::Values(BackAfterBranchCase{true, "met", "Good to see you again."},
+                      BackAfterBranchCase{false, "new", "I don't think we've met."}));
 
 TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {
     Open(KaiLine("a", "One."));
