@@ -41,6 +41,13 @@ void EpisodeController::Unsubscribe() {
 void EpisodeController::InitView() {
     View.StartCoroutine(GameCore::server().StartCheckingInternet());
     View.isInit = true;
+    OpenBuild();
+    View.DrawSoundButton(AudioManager::Get().currentSettings.isMusicOn);
+    // Bound whether or not the build opened: Exit is the way off a screen with nothing on it.
+    BindButtons();
+}
+
+void EpisodeController::OpenBuild() {
     const DataResult loaded = Model.LoadBuild();
     if (!loaded.Ok() || Model.Build == nullptr || Model.Build->State() == nullptr) {
         Dbg::Log("[EpisodeController] :: InitView :: " + loaded.Error(), Dbg::Red);
@@ -49,8 +56,6 @@ void EpisodeController::InitView() {
     View.InitView();
     View.DrawBackstepButton();
     View.SetInfo(*Model.Build->State());
-    View.DrawSoundButton(AudioManager::Get().currentSettings.isMusicOn);
-    BindButtons();
 }
 
 void EpisodeController::BindButtons() {

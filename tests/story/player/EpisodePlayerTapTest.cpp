@@ -232,6 +232,35 @@ TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {
     EXPECT_TRUE(Logged("No connection"));
 }
 
+struct UnloadableCase {
+    const char* name;
+    const char* build;  // the text of "Start"; none: the episode's bundle is not there
+    const char* logged;
+};
+
+class UnloadableBuildTest : public EpisodePlayerWorld,
+                            public ::testing::WithParamInterface<UnloadableCase> {};
+
+TEST_P(UnloadableBuildTest, TheExitButtonStillLeavesTheScreen) {
+    const UnloadableCase& test = GetParam();
+    if (test.build != nullptr) {
+        Load("episode 1", {{"builds/Start.json", AssetKind::StoryBuild, test.build}});
+    }
+    engine->scenes().LoadScene(EpisodePlayerScene::kBuildIndex);
+    engine->RunFrames(2);
+    ASSERT_TRUE(Logged(test.logged));
+    ASSERT_TRUE(Tap("ExitButton"));
+    auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->_player->StateAs<Model::PlayerInfo::MainMenuState>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, UnloadableBuildTest,
+                         ::testing::Values(UnloadableCase{"NoBundle", nullptr,
+                                                          "\"episode 1\" is not loaded"},
+                                           UnloadableCase{"NotJson", "{\"nodes\": [", "InitView"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EpisodePlayerTapTest, ASecondHeaderTapKeepsThePanelsOutForThreeSecondsMore) {
     Open(KaiLine("a", "One."));
     const Engine::Vector3 out = view->headerEndPosition;
