@@ -74,6 +74,20 @@ void LogLoop(const std::vector<std::string>& walked, const std::string& next) {
              Dbg::Red);
 }
 
+// The state the transition of `from` on `trigger` alone leads to, or nullptr.
+const std::string* DestinationOnTrigger(const Engine::AnimatorState& from,
+                                        std::string_view trigger) {
+    for (const Engine::AnimatorTransition& transition : from.transitions) {
+        const auto& conditions = transition.conditions;
+        if (conditions.size() == 1 &&
+            conditions[0].mode == Engine::AnimatorConditionMode::Trigger &&
+            conditions[0].parameter == trigger) {
+            return &transition.destination;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void EpisodeView::Start() {
@@ -332,8 +346,8 @@ void EpisodeView::InitView() {
 
 void EpisodeView::RestoreScenery() {
     const std::string direction = Model->BackgroundDirection();
-    if (!direction.empty() && GlobalAnimator) {
-        GlobalAnimator->SetTrigger(direction);
+    if (!direction.empty()) {
+        RestoreSlide(direction);
     }
     const std::string background = Model->BackgroundImage();
     if (!background.empty()) {
@@ -349,6 +363,23 @@ void EpisodeView::RestoreScenery() {
         _audio->clip = Model->GetAudio(music, std::nullopt);
         _audio->loop = true;
         StartCoroutine(FadeIn(0.5f));
+    }
+}
+
+void EpisodeView::RestoreSlide(std::string_view trigger) {
+    Engine::Animator* animator = GlobalAnimator.Get();
+    const Engine::AnimatorController* controller =
+        animator != nullptr ? animator->controller().get() : nullptr;
+    if (controller == nullptr) {
+        return;
+    }
+    const int from = animator->currentState() != nullptr
+                         ? controller->IndexOf(animator->currentStateName())
+                         : controller->DefaultIndex();
+    const std::string* slide =
+        from >= 0 ? DestinationOnTrigger(controller->states[from], trigger) : nullptr;
+    if (slide != nullptr) {
+        animator->Play(*slide, 1.0f);
     }
 }
 

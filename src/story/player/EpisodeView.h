@@ -205,6 +205,10 @@ private:
     // The saved background direction, background and music, when the first node does not set
     // its own scenery.
     void RestoreScenery();
+    // Puts the global animator at the end of the slide its transition on `trigger` leads to, as
+    // the slide left the scenery. The trigger itself is not set: the first line's trigger would
+    // be taken before it, and it would stay pending and play the slide at a later state.
+    void RestoreSlide(std::string_view trigger);
     bool IsIdleWatchedNode() const;
 
     // One node of a walk of SetInfo.

@@ -1,5 +1,6 @@
 // The pass-through and leaving nodes of the episode player: branches, comparisons, connectors,
-// items at the resume point, plain transitions and the episode finish.
+// items at the resume point, plain transitions, the scenery restored on opening and the episode
+// finish.
 #include "data/values/EpisodeData.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "story/player/EpisodePlayerTestWorld.h"
@@ -240,6 +241,23 @@ TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnc
     EXPECT_EQ(NodeId(), "b");
     EXPECT_EQ(saveCounter.saves, 1);
     EXPECT_EQ(Text(Season().current_node), "b");
+}
+
+// The stored slide puts the scenery where it was; it is not played again later in the episode.
+TEST_F(NodeAdapterTest, ASlideRestoredOnOpeningIsNotPlayedAgainAtALaterSpeakerChange) {
+    Season().bg_direction.SetValue(std::string("transition to left"));
+    Open(KaiLine("a", "Hi.", "n") + "," +
+         R"({"kind": "DialogueNode", "id": "n", "Name": "Narrator", "text": "Later."})");
+    ReadLine();
+    EXPECT_FALSE(view->GlobalAnimator->IsTriggerSet("transition to left"));
+    std::string states;
+    view->GlobalAnimator->stateEntered.Add(
+        [&](const std::string& state) { states += state + " "; });
+    ReadAndTap();  // Kai goes, the narrator speaks
+    ASSERT_EQ(NodeId(), "n");
+    ReadLine();
+    EXPECT_EQ(Phrase(), "Later.");
+    EXPECT_EQ(states.find("Slide"), std::string::npos) << states;
 }
 
 struct FinishCase {
