@@ -41,6 +41,20 @@ Engine::Text* LabelOf(Engine::GameObject& button) {
     return nullptr;
 }
 
+void SetChildText(Engine::GameObject& parent, const char* child, const std::string& text) {
+    if (Engine::GameObject* found = parent.Find(child)) {
+        if (auto* widget = found->GetComponent<Engine::Text>()) {
+            widget->SetText(text);
+        }
+    }
+}
+
+// "1 gem", "12 gems": the price and, when the button has one, its unit.
+void ShowPrice(Engine::GameObject& button, int cost) {
+    SetChildText(button, "Cost", std::to_string(cost));
+    SetChildText(button, "CostUnit", cost == 1 ? "gem" : "gems");
+}
+
 }  // namespace
 
 bool DialogueNodeAdapter::SpeakerIsHeroine() const {
@@ -187,11 +201,7 @@ void DialogueNodeAdapter::CreateButtons() {
             label->SetText(answer.text);
         }
         if (paid) {
-            if (Engine::GameObject* cost = button.Find("Cost")) {
-                if (auto* text = cost->GetComponent<Engine::Text>()) {
-                    text->SetText(std::to_string(answer.cost));
-                }
-            }
+            ShowPrice(button, answer.cost);
         }
         if (auto* clickable = button.GetComponent<Engine::Button>()) {
             Dialogue::DialogueNode* line = &node;

@@ -88,6 +88,20 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_TRUE(Logged("Send_GameCurrencySpend"));
 }
 
+TEST_F(DialogueNodeAdapterTest, APriceOfOneGemReadsInTheSingular) {
+    const std::pair<int, const char*> cases[] = {{1, "1 gem"}, {2, "2 gems"}, {12, "12 gems"}};
+    for (const auto& [cost, reads] : cases) {
+        SCOPED_TRACE(cost);
+        Open(Question(cost));
+        ReadLine();
+        ASSERT_NE(Answer(1), nullptr);
+        auto text = [&](const char* child) {
+            return Answer(1)->Find(child)->GetComponent<Engine::Text>()->text();
+        };
+        EXPECT_EQ(text("Cost") + " " + text("CostUnit"), reads);
+    }
+}
+
 TEST_F(DialogueNodeAdapterTest, ABoughtPremiumAnswerIsFreeInALaterPlaythrough) {
     Storage().Purchases.Add(Purchase("q", 1));
     Open(Question(5));
