@@ -1,6 +1,7 @@
 #include "data/CheckForStorageFields.h"
 
 #include <string>
+#include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
 
@@ -69,6 +70,11 @@ void CheckForStorageFields::CompleteSeason(NewStorage& storage, const StoredSeas
     const std::optional<int> episode =
         NewStorage::ConvertEpisodeStringToNum(*season.current_episode.Value());
     if (!episode) {
+        // The player starts the season over: worth a line in the log.
+        Dbg::Log("[CheckForStorageFields] :: CompleteSeason :: " + config.seasonDatabaseName +
+                     ": current_episode \"" + *season.current_episode.Value() +
+                     "\" is unreadable; it becomes \"episode 1\"",
+                 Dbg::Red);
         season.current_episode.SetValue("episode 1");
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/Dbg.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfoFixture.h"
 
@@ -94,6 +95,15 @@ TEST_F(LoadDocumentTest, CompletionRepairsEachFieldOnItsOwnRule) {
         SCOPED_TRACE(testCase.name);
         testCase.check(Load(testCase.document));
     }
+}
+
+TEST_F(LoadDocumentTest, AnUnreadableEpisodeIsResetWithARedLogLine) {
+    Load(R"({"seasons": {"s2": {"current_episode": "episode x"}}})");
+    const std::string expected = Dbg::Colored(
+        "[CheckForStorageFields] :: CompleteSeason :: s2: current_episode \"episode x\" is "
+        "unreadable; it becomes \"episode 1\"",
+        Dbg::Red);
+    EXPECT_TRUE(Logged(expected)) << (logLines.empty() ? "no log line" : logLines.back());
 }
 
 TEST_F(LoadDocumentTest, WithoutRemoteEpisodeCountsNoEpisodeIsLowered) {

@@ -81,10 +81,9 @@ void RestorePlayerView::Load() {
     UpdateTattoos();
 }
 
-void RestorePlayerView::UpdatePlayerAppearance() {
+void RestorePlayerView::UpdatePlayerAppearance(std::string_view emotion) {
     ::Model::Scenes::EpisodeModel& model = EnsureModel();
-    DrawBodyFaceHair(model.CurrentEmotion.empty() ? std::string(kNeutralFace)
-                                                  : model.CurrentEmotion);
+    DrawBodyFaceHair(emotion.empty() ? std::string_view(kNeutralFace) : emotion);
     SetColorHair(model.HairColor());
     UpdateTattoos();
 }

@@ -2,8 +2,9 @@
 // episode player, the global screen, dressing up): body by race, the race's "Basic" face, the
 // hair style tinted with her hair colour, the dress she wears and her tattoos, one per spot.
 // The screen places the layer widgets and calls Load once when it builds its view; the episode
-// player calls UpdatePlayerAppearance when the character changer closes. Every call reads the
-// record afresh. A name that matches no sprite leaves its layer empty.
+// player calls UpdatePlayerAppearance, with the expression of the line shown, when the character
+// changer closes. Every call reads the record afresh. A name that matches no sprite leaves its
+// layer empty.
 #pragma once
 
 #include <memory>
@@ -25,15 +26,16 @@ public:
     Engine::Image* PlayerHairImage = nullptr;
     // Spot i shows the i-th tattoo she wears.
     std::vector<Engine::Image*> PlayerTattooSpots;
-    // Made by Load; the source of the atlases and the current emotion.
+    // Made by Load; the source of the atlases.
     std::unique_ptr<::Model::Scenes::EpisodeModel> Model;
 
     // Makes a fresh model and draws every layer. Empty values draw the European body and
     // "Basic" face, "hair_0" in the hair widget's own tint made opaque, and "Casual".
     void Load();
-    // Redraws body, face (keeping the current emotion), hair, its colour and the tattoos; the
-    // dress stays as it is.
-    void UpdatePlayerAppearance();
+    // Redraws body, face, hair, its colour and the tattoos; the dress stays as it is. The face is
+    // `emotion`, the expression of the line being shown ("Basic" when empty): the lines keep it
+    // on the screen's model, not on this one.
+    void UpdatePlayerAppearance(std::string_view emotion);
     // Spot i shows the last atlas tattoo whose name contains the i-th worn name; no worn tattoos
     // empties and hides every spot; spots beyond the list are left alone.
     void UpdateTattoos();

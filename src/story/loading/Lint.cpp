@@ -2,14 +2,19 @@
 // ids shared between builds.
 #include "story/loading/Lint.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "story/graph/Branch.h"
+#include "story/graph/ComparsionNode.h"
 #include "story/graph/ConnectorNode.h"
 #include "story/graph/DialogueNode.h"
 #include "story/graph/NoteNode.h"
+#include "story/graph/PlayerOutfitsNode.h"
+#include "story/graph/TransitionNode.h"
 #include "story/loading/BuildLoader.h"
 #include "story/loading/FieldReader.h"
 
@@ -139,6 +144,130 @@ void CheckUniqueIds(const std::vector<LoadedBuild>& loaded, std::vector<ContentP
     }
 }
 
+// --- loops that never wait for the player
+
+// Whether play moves on from `node` at once: a branch, a comparison, a connector, an outfit node
+// and a transition without a slide (a new background alone does not hold the story).
+bool PassesThrough(const BaseNode& node) {
+    if (const auto* transition = node.As<TransitionNode>()) {
+        return !transition->t_to_left && !transition->t_to_right;
+    }
+    return node.As<Branch>() != nullptr || node.As<ComparsionNode>() != nullptr ||
+           node.As<ConnectorNode>() != nullptr || node.As<PlayerOutfitsNode>() != nullptr;
+}
+
+// The ways play can take out of a node, connectors leading to the start of the build they name.
+class PlayWays {
+public:
+    explicit PlayWays(const std::vector<LoadedBuild>& builds) {
+        for (const LoadedBuild& build : builds) {
+            _starts.try_emplace({build.source->episode, build.source->build},
+                                build.graph->StartNode());
+            for (const auto& node : build.graph->nodes) {
+                _episodeOf.emplace(node.get(), build.source->episode);
+            }
+        }
+    }
+
+    std::vector<const BaseNode*> From(const BaseNode& node) const {
+        if (const auto* connector = node.As<ConnectorNode>()) {
+            const auto start = _starts.find({_episodeOf.at(&node), connector->NextBuildNode});
+            return start != _starts.end() && start->second != nullptr
+                       ? std::vector<const BaseNode*>{start->second}
+                       : std::vector<const BaseNode*>{};
+        }
+        std::vector<const BaseNode*> next;
+        for (const Port* port : PortsFollowed(node)) {
+            if (const BaseNode* far = port != nullptr ? port->FirstConnectedNode() : nullptr) {
+                next.push_back(far);
+            }
+        }
+        return next;
+    }
+
+    // The nodes that pass the story on which play reaches from `node` through such nodes only.
+    std::unordered_set<const BaseNode*> PassingOnFrom(const BaseNode& node) const {
+        std::unordered_set<const BaseNode*> seen;
+        std::vector<const BaseNode*> toVisit = {&node};
+        while (!toVisit.empty()) {
+            const BaseNode* at = toVisit.back();
+            toVisit.pop_back();
+            for (const BaseNode* next : From(*at)) {
+                if (PassesThrough(*next) && seen.insert(next).second) {
+                    toVisit.push_back(next);
+                }
+            }
+        }
+        return seen;
+    }
+
+private:
+    static std::vector<const Port*> PortsFollowed(const BaseNode& node) {
+        if (const auto* branch = node.As<Branch>()) {
+            return {&branch->pass, &branch->fail};
+        }
+        if (const auto* comparison = node.As<ComparsionNode>()) {
+            std::vector<const Port*> ports;
+            for (std::size_t i = 0; i < comparison->data.size(); ++i) {
+                ports.push_back(comparison->DataPort(i));
+            }
+            return ports;
+        }
+        return {&node.output};
+    }
+
+    std::map<std::pair<std::string, std::string>, const BaseNode*> _starts;
+    std::unordered_map<const BaseNode*, std::string> _episodeOf;
+};
+
+std::string QuotedIds(const std::vector<const BaseNode*>& nodes) {
+    std::string ids;
+    for (const BaseNode* node : nodes) {
+        ids += (ids.empty() ? "" : ", ") + FieldReader::Quoted(node->id);
+    }
+    return ids;
+}
+
+// The nodes on a loop with `node` (each reaches the other), in build and authored order.
+std::vector<const BaseNode*> LoopThrough(const BaseNode& node, const std::vector<LoadedBuild>& all,
+                                         const PlayWays& ways) {
+    const auto reached = ways.PassingOnFrom(node);
+    std::vector<const BaseNode*> loop;
+    for (const LoadedBuild& build : all) {
+        for (const auto& other : build.graph->nodes) {
+            if (reached.contains(other.get()) && ways.PassingOnFrom(*other).contains(&node)) {
+                loop.push_back(other.get());
+            }
+        }
+    }
+    return loop;
+}
+
+// One error per loop of nodes that pass the story on, on its first node in build order: played,
+// it would go round for ever (and the game stops it).
+void CheckPassThroughLoops(const std::vector<LoadedBuild>& loaded,
+                           std::vector<ContentProblem>& out) {
+    const PlayWays ways(loaded);
+    std::unordered_set<const BaseNode*> reported;
+    for (const LoadedBuild& build : loaded) {
+        ProblemLog log(build.source->file);
+        for (const auto& node : build.graph->nodes) {
+            if (!PassesThrough(*node) || reported.contains(node.get()) ||
+                !ways.PassingOnFrom(*node).contains(node.get())) {
+                continue;
+            }
+            const std::vector<const BaseNode*> loop = LoopThrough(*node, loaded, ways);
+            reported.insert(loop.begin(), loop.end());
+            log.Error(node->id, "the story goes round " + QuotedIds(loop) +
+                                    " without a node that waits for the player (a line, an "
+                                    "item, an illustration or a slide)");
+        }
+        for (ContentProblem& problem : log.TakeProblems()) {
+            out.push_back(std::move(problem));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentProblem> lint(const std::vector<BuildSource>& builds,
@@ -165,6 +294,7 @@ std::vector<ContentProblem> lint(const std::vector<BuildSource>& builds,
         }
     }
     CheckUniqueIds(loaded, problems);
+    CheckPassThroughLoops(loaded, problems);
     return problems;
 }
 

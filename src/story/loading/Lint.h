@@ -19,7 +19,9 @@ struct BuildSource {
     std::string text;     // the build file's contents
 };
 
-// Every problem of every build, in the order of `builds`, cross-build problems last. Warnings:
+// Every problem of every build, in the order of `builds`, cross-build problems last: ids used
+// twice, and loops of nodes that pass the story on at once (branches, comparisons, connectors,
+// outfit nodes, transitions without a slide), which play would go round for ever. Warnings:
 // nodes that play can never reach from the start node (notes aside), connections into a
 // NoteNode, connectors naming a build the episode does not have, lines with unconnected answer
 // ports, ports with more than one connection (only the first is followed).

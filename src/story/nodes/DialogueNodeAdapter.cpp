@@ -47,6 +47,20 @@ Engine::Text* LabelOf(Engine::GameObject& button) {
     return nullptr;
 }
 
+void SetChildText(Engine::GameObject& parent, const char* child, const std::string& text) {
+    if (Engine::GameObject* found = parent.Find(child)) {
+        if (auto* widget = found->GetComponent<Engine::Text>()) {
+            widget->SetText(text);
+        }
+    }
+}
+
+// "1 gem", "12 gems": the price and, when the button has one, its unit.
+void ShowPrice(Engine::GameObject& button, int cost) {
+    SetChildText(button, "Cost", std::to_string(cost));
+    SetChildText(button, "CostUnit", cost == 1 ? "gem" : "gems");
+}
+
 }  // namespace
 
 bool DialogueNodeAdapter::SpeakerIsHeroine() const {
@@ -193,16 +207,15 @@ void DialogueNodeAdapter::CreateButtons() {
             label->SetText(answer.text);
         }
         if (paid) {
-            if (Engine::GameObject* cost = button.Find("Cost")) {
-                if (auto* text = cost->GetComponent<Engine::Text>()) {
-                    text->SetText(std::to_string(answer.cost));
-                }
-            }
+            ShowPrice(button, answer.cost);
         }
         if (auto* clickable = button.GetComponent<Engine::Button>()) {
             Dialogue::DialogueNode* line = &node;
             Engine::GameObject* where = &button;
             clickable->onClick.Add([&view, line, index, where] {
+                if (!view.TakesAnswerOf(*line)) {
+                    return;
+                }
                 const int cost = line->answers[static_cast<std::size_t>(index)].cost;
                 view.OnAnswerButtonClick(index, cost);
                 if (cost > 0 && view.PremiumButtonClickEffect) {

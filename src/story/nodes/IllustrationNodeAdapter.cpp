@@ -66,12 +66,13 @@ void IllustrationNodeAdapter::Process() {
     if (auto* image = context.IllustrationImage.Get()) {
         image->sprite = model.GetStorySprite(node.illustrationSprite);
     }
+    // The gallery list holds ids: only an id it did not hold yet is announced.
     bool announce = false;
     if (SeasonData* season = model.Season()) {
-        if (!Holds(season->achievmentArray, node._id)) {
+        announce = !Holds(season->achievmentArray, node._id);
+        if (announce) {
             season->achievmentArray.Add(node._id);
         }
-        announce = !Holds(season->achievmentArray, node.illustrationName);
     }
     context.StartCoroutine(ShowSequence(context, announce));
 }

@@ -46,6 +46,13 @@ void EpisodeController::Unsubscribe() {
 void EpisodeController::InitView() {
     View.StartCoroutine(GameCore::server().StartCheckingInternet());
     View.isInit = true;
+    OpenBuild();
+    View.DrawSoundButton(GameCore::utils().audio().currentSettings.isMusicOn);
+    // Bound whether or not the build opened: Exit is the way off a screen with nothing on it.
+    BindButtons();
+}
+
+void EpisodeController::OpenBuild() {
     const DataResult loaded = Model.LoadBuild();
     if (!loaded.Ok() || Model.Build == nullptr || Model.Build->State() == nullptr) {
         Dbg::Log("[EpisodeController] :: InitView :: " + loaded.Error(), Dbg::Red);
@@ -54,8 +61,6 @@ void EpisodeController::InitView() {
     View.InitView();
     View.DrawBackstepButton();
     View.SetInfo(*Model.Build->State());
-    View.DrawSoundButton(GameCore::utils().audio().currentSettings.isMusicOn);
-    BindButtons();
 }
 
 void EpisodeController::BindButtons() {
@@ -231,7 +236,7 @@ void EpisodeController::OnSceneUnloaded(Engine::Scene& scene) {
     }
     if (scene.name == Constants::System::kCharacterChangerScene) {
         if (View._playerView) {
-            View._playerView->UpdatePlayerAppearance();
+            View._playerView->UpdatePlayerAppearance(Model.CurrentEmotion);
         }
         GameCore::transition().DoTransition(TransitionMode::Out, TransitionMaterial::Stars, 0.0f,
                                             1.0f, true, {});

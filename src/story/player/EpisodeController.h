@@ -21,7 +21,8 @@ public:
     EpisodeController(const EpisodeController&) = delete;
     EpisodeController& operator=(const EpisodeController&) = delete;
 
-    // Loads the build, lays out the view, enters the current node and binds the buttons.
+    // Loads the build, lays out the view, enters the current node and binds the buttons (also
+    // when the build does not load, so that Exit still works).
     void InitView();
 
     // Stores `mode` with its reading wait and typewriter speed; an unknown mode logs and only
@@ -46,6 +47,9 @@ public:
     EpisodeModel& Model;
 
 private:
+    // Loads the build, lays out the view and enters the current node; a build that does not load
+    // is logged and leaves the screen empty.
+    void OpenBuild();
     void BindButtons();
     void StartAutoplayLoop();
     Engine::Routine AutoplayLoop();

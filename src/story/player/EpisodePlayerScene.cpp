@@ -93,7 +93,7 @@ Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
                 MakeText("Text", &root);
                 if (paid) {
                     MakeText("Cost", &root);
-                    MakeText("CostUnit", &root).SetText("gems");  // reads "12 gems"
+                    MakeText("CostUnit", &root).SetText("gems");  // "12 gems"; "1 gem" by the line
                 }
             }};
 }

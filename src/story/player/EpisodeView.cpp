@@ -3,6 +3,9 @@
 #include "story/player/EpisodeView.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +60,45 @@ void SetActive(const Engine::WeakRef<Engine::GameObject>& object, bool active) {
     }
 }
 
+// The nodes of the loop a walk ended in (those from the last earlier visit of `next` on), in the
+// order the walk first entered them.
+std::vector<std::string> LoopOf(const std::vector<std::string>& walked, const std::string& next) {
+    const auto last = std::find(walked.rbegin(), walked.rend(), next);
+    const auto from = last == walked.rend() ? walked.begin() : std::prev(last.base());
+    const std::unordered_set<std::string> inLoop(from, walked.end());
+    std::vector<std::string> loop;
+    for (const std::string& id : walked) {
+        if (inLoop.contains(id) && std::find(loop.begin(), loop.end(), id) == loop.end()) {
+            loop.push_back(id);
+        }
+    }
+    return loop;
+}
+
+void LogLoop(const std::vector<std::string>& walked, const std::string& next) {
+    std::string ids;
+    for (const std::string& id : LoopOf(walked, next)) {
+        ids += (ids.empty() ? "\"" : ", \"") + id + "\"";
+    }
+    Dbg::Log("[EpisodeView] :: SetInfo :: The story goes round " + ids +
+                 " without a node that waits for the player; the build stops here",
+             Dbg::Red);
+}
+
+// The state the transition of `from` on `trigger` alone leads to, or nullptr.
+const std::string* DestinationOnTrigger(const Engine::AnimatorState& from,
+                                        std::string_view trigger) {
+    for (const Engine::AnimatorTransition& transition : from.transitions) {
+        const auto& conditions = transition.conditions;
+        if (conditions.size() == 1 &&
+            conditions[0].mode == Engine::AnimatorConditionMode::Trigger &&
+            conditions[0].parameter == trigger) {
+            return &transition.destination;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 EpisodeView::EpisodeView() = default;
@@ -74,15 +116,39 @@ void EpisodeView::Start() {
 // --- node processing
 
 void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
-    // The adapter being replaced may be the caller (a branch entering its successor).
+    if (_walking) {
+        _movedOnTo = &node;
+        return;
+    }
+    _walking = true;
+    std::vector<std::string> walked;
+    for (Dialogue::BaseNode* next = &node; next != nullptr;
+         next = std::exchange(_movedOnTo, nullptr)) {
+        if (walked.size() == kMaxPassThrough) {
+            LogLoop(walked, next->id);
+            break;
+        }
+        walked.push_back(next->id);
+        Enter(*next);
+    }
+    _movedOnTo = nullptr;
+    _walking = false;
+    isInit = false;
+}
+
+void EpisodeView::Enter(Dialogue::BaseNode& node) {
+    // The adapter being replaced may still be running (a transition's hook moving on).
     const std::shared_ptr<IAdapterNode> replaced = _adaptedNode;
     AllowInputs = false;
+    _answerTaken = false;
     HideIdleHint();
     Model->SetCurrentNode(node.id);
+    _lineBefore = _lastLine;
 
     const std::string_view type = node.TypeName();
     bool process = true;
     if (auto* line = node.As<Dialogue::DialogueNode>()) {
+        _lastLine = line->id;
         if (auto previous = std::dynamic_pointer_cast<DialogueNodeAdapter>(_adaptedNode)) {
             _prevAdaptedNode = std::move(previous);
         }
@@ -132,7 +198,6 @@ void EpisodeView::SetInfo(Dialogue::BaseNode& node) {
         const std::shared_ptr<IAdapterNode> current = _adaptedNode;
         current->Process();
     }
-    isInit = false;
 }
 
 void EpisodeView::MoveNext(int index) {
@@ -189,10 +254,15 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
                                                        {"node", nodeId}});
         }
     }
+    _answerTaken = true;
     if (GlobalAnimator) {
         GlobalAnimator->SetTrigger("Click");
     }
     MoveNext(answerIndex);
+}
+
+bool EpisodeView::TakesAnswerOf(const Dialogue::DialogueNode& line) const {
+    return !_answerTaken && Model->Build != nullptr && Model->Build->State() == &line;
 }
 
 // --- taps
@@ -275,8 +345,10 @@ void EpisodeView::InitView() {
 
     const Dialogue::BaseNode* current = Model->Build ? Model->Build->State() : nullptr;
     const auto* transition = current ? current->As<Dialogue::TransitionNode>() : nullptr;
-    // The idle hint is watched on every opening; a first node that sets its own scenery
-    // replaces the saved one when it is processed.
+    // The idle hint is watched on every opening, which counts as an action: the time of the last
+    // tap may be long ago, on another screen. A first node that sets its own scenery replaces the
+    // saved one when it is processed.
+    IdleCheck::lastAction = Now();
     StartIdleWatch();
     if (transition == nullptr ||
         !(transition->t_to_left || transition->t_to_right || !transition->bg.empty())) {
@@ -288,8 +360,8 @@ void EpisodeView::InitView() {
 
 void EpisodeView::RestoreScenery() {
     const std::string direction = Model->BackgroundDirection();
-    if (!direction.empty() && GlobalAnimator) {
-        GlobalAnimator->SetTrigger(direction);
+    if (!direction.empty()) {
+        RestoreSlide(direction);
     }
     const std::string background = Model->BackgroundImage();
     if (!background.empty()) {
@@ -308,6 +380,23 @@ void EpisodeView::RestoreScenery() {
     }
 }
 
+void EpisodeView::RestoreSlide(std::string_view trigger) {
+    Engine::Animator* animator = GlobalAnimator.Get();
+    const Engine::AnimatorController* controller =
+        animator != nullptr ? animator->controller().get() : nullptr;
+    if (controller == nullptr) {
+        return;
+    }
+    const int from = animator->currentState() != nullptr
+                         ? controller->IndexOf(animator->currentStateName())
+                         : controller->DefaultIndex();
+    const std::string* slide =
+        from >= 0 ? DestinationOnTrigger(controller->states[from], trigger) : nullptr;
+    if (slide != nullptr) {
+        animator->Play(*slide, 1.0f);
+    }
+}
+
 void EpisodeView::DrawBackstepButton() {
     Engine::Button* button = BackStepButton.Get();
     if (button == nullptr) {
@@ -320,7 +409,8 @@ void EpisodeView::DrawBackstepButton() {
 }
 
 void EpisodeView::BackstepButtonLogic() {
-    Dialogue::BaseNode* previous = Model->Build ? Model->Build->Predecessor() : nullptr;
+    Dialogue::BaseNode* previous =
+        Model->Build && !_lineBefore.empty() ? Model->Build->FindNode(_lineBefore) : nullptr;
     if (previous != nullptr) {
         if (GlobalAnimator) {
             GlobalAnimator->SetTrigger("Click");

@@ -31,6 +31,7 @@ class RestorePlayerView;
 namespace Dialogue {
 class BaseNode;
 class DialogueGraph;
+class DialogueNode;
 class Port;
 }  // namespace Dialogue
 namespace Engine {
@@ -140,8 +141,11 @@ public:
 
     // --- node processing (see the contracts in the source)
     // Enters `node`, which the build has just moved to: records it as the reading position and
-    // makes and processes its adapter. Pass-through kinds enter their successor before returning.
+    // makes and processes its adapter. Pass-through kinds move on at once; their successors are
+    // entered one after the other here, not inside each other, up to kMaxPassThrough nodes: a
+    // walk longer than that goes round a loop, which is logged, and the story stops there.
     void SetInfo(Dialogue::BaseNode& node);
+    static constexpr std::size_t kMaxPassThrough = 256;
     // Moves on through "output" (-1) or answer `index`; nothing happens without a connection.
     void MoveNext(int index);
     // Moves the build to the node behind `port` and enters it; false (story stays) when the port
@@ -152,6 +156,10 @@ public:
     // The heroine's gems are checked, taken and recorded for a premium answer, then the story
     // moves on through the answer. Ignored while inputs are closed or the line is typing.
     void OnAnswerButtonClick(int answerIndex, int cost);
+    // Whether a press on an answer button of `line` counts: the story is on that line and none of
+    // its answers has been taken since it was entered. A line's buttons stay on screen until the
+    // next line builds its own, so presses after the story moved on must not reach it.
+    bool TakesAnswerOf(const Dialogue::DialogueNode& line) const;
 
     // --- taps
     // A tap on the dialogue area: advance, leave the item frame or the illustration.
@@ -164,6 +172,7 @@ public:
     // --- screen set-up and buttons
     void InitView();
     void DrawBackstepButton();
+    // Goes one line back: the line shown before the current node is entered again.
     void BackstepButtonLogic();
     void DrawAutoplayIndicators();
     void DrawSoundButton(bool musicOn);
@@ -207,9 +216,25 @@ private:
     // The saved background direction, background and music, when the first node does not set
     // its own scenery.
     void RestoreScenery();
+    // Puts the global animator at the end of the slide its transition on `trigger` leads to, as
+    // the slide left the scenery. The trigger itself is not set: the first line's trigger would
+    // be taken before it, and it would stay pending and play the slide at a later state.
+    void RestoreSlide(std::string_view trigger);
     bool IsIdleWatchedNode() const;
 
+    // One node of a walk of SetInfo.
+    void Enter(Dialogue::BaseNode& node);
+
     std::vector<std::unique_ptr<Dialogue::DialogueGraph>> _retiredBuilds;
+    // The ids of the last line entered and of the line shown before the current node (what
+    // the back step shows: a line reached from a branch has a way in from each of its sides).
+    std::string _lastLine;
+    std::string _lineBefore;
+    // While SetInfo walks, the node the one being entered moved on to, entered next.
+    bool _walking = false;
+    Dialogue::BaseNode* _movedOnTo = nullptr;
+    // An answer of the current node has been taken (a node takes at most one).
+    bool _answerTaken = false;
 };
 
 }  // namespace Model::Scenes

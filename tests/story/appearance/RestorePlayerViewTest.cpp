@@ -129,13 +129,12 @@ TEST_F(RestorePlayerViewTest, MoreTattoosThanSpotsDrawOnlyTheSpotsThereAre) {
 TEST_F(RestorePlayerViewTest, AfterTheChangerTheFigureKeepsTheLinesEmotionAndItsDress) {
     view->Load();
     ASSERT_EQ(SpriteName(view->PlayerDressImage), "Casual");
-    view->Model->CurrentEmotion = "Smile";
     Season().race.SetValue(std::string("Latin"));
     Season().hair.SetValue(std::string("hair_2"));
     Season().hair_color.SetValue(std::string("00FF00FF"));
     Season().dress.SetValue(std::string("Red"));
     Wear({"star"});
-    view->UpdatePlayerAppearance();
+    view->UpdatePlayerAppearance("Smile");
 
     EXPECT_EQ(SpriteName(view->PlayerBodyImage), "Latin");
     EXPECT_EQ(view->PlayerFaceImage->sprite,

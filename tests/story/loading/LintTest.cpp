@@ -80,6 +80,30 @@ TEST(Lint, ReportsEveryLikelyMistakeAndClashingIdsAtOnce) {
     EXPECT_EQ(actual, expected);
 }
 
+// Play enters a branch, a comparison, a connector, an outfit node or a transition without a slide
+// and moves on at once, so round a loop of them it would never stop. A line or a slide on the
+// way is a stop.
+TEST(Lint, ALoopOfNodesThatNeverWaitIsAnErrorNamingItsNodes) {
+    const std::vector<BuildSource> builds = {
+        Source("lint/loops.json", "episode 1", "Start"),
+        Source("lint/handover_a.json", "episode 1", "HandA"),
+        Source("lint/handover_b.json", "episode 1", "HandB"),
+    };
+    const auto problems = lint(builds, {});
+    const std::vector<std::string> expected = {
+        "lint/loops.json: error: node \"l-branch\": the story goes round \"l-branch\", "
+        "\"l-compare\", \"l-plain\", \"l-outfit\" without a node that waits for the player (a "
+        "line, an item, an illustration or a slide)",
+        "lint/handover_a.json: error: node \"h-a\": the story goes round \"h-a\", \"h-b\" "
+        "without a node that waits for the player (a line, an item, an illustration or a slide)",
+    };
+    std::vector<std::string> actual;
+    for (const ContentProblem& problem : problems) {
+        actual.push_back(problem.ToString());
+    }
+    EXPECT_EQ(actual, expected);
+}
+
 TEST(Lint, IdsClashAcrossEpisodesAndSeasonsToo) {
     const std::vector<BuildSource> builds = {
         Source("example/builds/Date.json", "episode 1", "Date"),

@@ -3,9 +3,11 @@
 // and the dialogue window raised for many answers on a tall screen.
 #include "story/nodes/DialogueNodeAdapter.h"
 
+#include "core/base/SystemConstants.h"
 #include "data/values/EpisodeData.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -89,6 +91,20 @@ TEST_F(DialogueNodeAdapterTest, BuyingAPremiumAnswerChargesRecordsReportsAndMove
     EXPECT_TRUE(Logged("Send_GameCurrencySpend"));
 }
 
+TEST_F(DialogueNodeAdapterTest, APriceOfOneGemReadsInTheSingular) {
+    const std::pair<int, const char*> cases[] = {{1, "1 gem"}, {2, "2 gems"}, {12, "12 gems"}};
+    for (const auto& [cost, reads] : cases) {
+        SCOPED_TRACE(cost);
+        Open(Question(cost));
+        ReadLine();
+        ASSERT_NE(Answer(1), nullptr);
+        auto text = [&](const char* child) {
+            return Answer(1)->Find(child)->GetComponent<Engine::Text>()->text();
+        };
+        EXPECT_EQ(text("Cost") + " " + text("CostUnit"), reads);
+    }
+}
+
 TEST_F(DialogueNodeAdapterTest, ABoughtPremiumAnswerIsFreeInALaterPlaythrough) {
     Storage().Purchases.Add(Purchase("q", 1));
     Open(Question(5));
@@ -115,6 +131,43 @@ TEST_F(DialogueNodeAdapterTest, TooFewGemsShowTheWarningAndTakeNothing) {
     ASSERT_TRUE(Tap("Answer 1"));
     EXPECT_EQ(NodeId(), "a0");
 }
+
+struct RepeatedPressCase {
+    const char* name;
+    const char* port;  // where the premium answer leads
+    const char* reached;
+};
+
+class RepeatedPressTest : public DialogueNodeAdapterTest,
+                          public ::testing::WithParamInterface<RepeatedPressCase> {};
+
+// The line's buttons stay on screen until the next line builds its own; pressing them again must
+// not buy the answer again.
+TEST_P(RepeatedPressTest, APremiumAnswerIsTakenOnceWhateverComesAfterTheLine) {
+    const RepeatedPressCase& test = GetParam();
+    Open(std::string(R"({"kind": "DialogueNode", "id": "q", "character": "kai",
+             "currentPose": "Casual", "currentEmotion": "Smile", "text": "Well?",
+             "answers": [{"text": "No"}, {"text": "Kiss him", "cost": 3}],
+             "connections": {"answers 1": [)") +
+         test.port + R"(]}},
+            {"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell",
+             "connections": {"output": ["b"]}},)" +
+         KaiLine("b", "After."));
+    ReadLine();
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_TRUE(Tap("Answer 2"));
+        engine->RunFrames(1);
+    }
+    EXPECT_EQ(NodeId(), test.reached);
+    EXPECT_EQ(Storage().diamonds.Value(), 7);
+    EXPECT_EQ(Purchases(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, RepeatedPressTest,
+                         ::testing::Values(RepeatedPressCase{"AnItemOpensInputsAgain", R"("item")",
+                                                             "item"},
+                                           RepeatedPressCase{"TheAnswerLeadsNowhere", "", "q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) {
     Open(Question(0));
@@ -143,6 +196,31 @@ TEST_F(DialogueNodeAdapterTest, FiveAnswersRaiseTheDialogueWindowOnlyOnANineBySi
         view->OnChoiceButtonCreate(test.answers);
         EXPECT_EQ(view->DialogueWindow->transform.localPosition.y, test.y);
     }
+}
+
+// The changer opens over the screen; when it closes the heroine is drawn again with her new look.
+TEST_F(DialogueNodeAdapterTest, AfterTheCharacterChangerTheHeroineKeepsTheLinesExpression) {
+    Load("customization_s1", {{"body/European.png"},
+                              {"faces/european/Basic.png"},
+                              {"faces/european/Smile.png"},
+                              {"hair/hair_0.png"},
+                              {"dresses/Casual.png"}});
+    engine->scenes().Register(90, Constants::System::kCharacterChangerScene, [](Engine::Scene&) {});
+    Open(R"({"kind": "DialogueNode", "id": "h", "character": "player", "currentPose": "None",
+             "currentEmotion": "Smile", "text": "Me."})");
+    ReadLine();
+    auto face = [&] {
+        const Engine::SpritePtr& sprite = view->PlayerFaceImage->sprite;
+        return sprite != nullptr ? sprite->name : std::string("<none>");
+    };
+    ASSERT_EQ(face(), "Smile");
+
+    engine->scenes().LoadScene(Constants::System::kCharacterChangerScene,
+                               Engine::LoadSceneMode::Additive);
+    engine->RunFrames(2);
+    engine->scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
+    engine->RunFrames(2);
+    EXPECT_EQ(face(), "Smile");
 }
 
 TEST_F(DialogueNodeAdapterTest, EntryTriggerDependsOnTheSpeakerAndTheLineBefore) {

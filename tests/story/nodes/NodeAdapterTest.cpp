@@ -1,7 +1,9 @@
 // The pass-through and leaving nodes of the episode player: branches, comparisons, connectors,
-// items at the resume point, plain transitions and the episode finish.
+// items at the resume point, plain transitions, the scenery restored on opening and the episode
+// finish.
 #include "data/values/EpisodeData.h"
 #include "platform/engine/widgets/Animation.h"
+#include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Tween.h"
@@ -93,6 +95,48 @@ TEST_F(NodeAdapterTest, AComparisonWithoutEntriesLeavesTheStoryThere) {
     EXPECT_EQ(NodeId(), "cmp");
 }
 
+struct LoopCase {
+    const char* name;
+    std::string nodes;  // after the line "a", which leads to the first of them
+    std::string other;  // the build "Date"
+    const char* logged;
+};
+
+class PassThroughLoopTest : public NodeAdapterTest,
+                            public ::testing::WithParamInterface<LoopCase> {};
+
+// Pass-through nodes enter their successor at once; round a loop of them the story would never
+// stop. The loop is reported and the story stops, and the screen can still be left.
+TEST_P(PassThroughLoopTest, ALoopWithoutANodeThatWaitsIsReportedAndStopsTheStory) {
+    const LoopCase& test = GetParam();
+    Open(KaiLine("a", "Hi.", "first") + "," + test.nodes, test.other);
+    ReadAndTap();
+    EXPECT_TRUE(Logged(test.logged)) << (log.empty() ? "" : log.back());
+    EXPECT_NE(NodeId(), "a");
+    ASSERT_TRUE(Tap("ExitButton"));
+    EXPECT_NE(model().player->StateAs<Model::PlayerStates::MainMenuState>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, PassThroughLoopTest,
+    ::testing::Values(
+        LoopCase{"Branches",
+                 R"({"kind": "Branch", "id": "first", "connections": {"pass": ["br2"]}},
+                    {"kind": "Branch", "id": "br2", "connections": {"pass": ["first"]}})",
+                 "", R"(goes round "first", "br2" without)"},
+        LoopCase{"ComparisonTransitionAndOutfit",
+                 R"({"kind": "ComparsionNode", "id": "first", "data": [{"priority": 1,
+                     "param": "kai"}], "connections": {"data 0": ["t"]}},
+                    {"kind": "TransitionNode", "id": "t", "connections": {"output": ["o"]}},
+                    {"kind": "PlayerOutfitsNode", "id": "o", "outfit": "Swims",
+                     "connections": {"output": ["first"]}})",
+                 "", R"(goes round "first", "t", "o" without)"},
+        LoopCase{"AConnectorIntoItsOwnBuild",
+                 R"({"kind": "ConnectorNode", "id": "first", "NextBuildNode": "Date"})",
+                 R"({"kind": "ConnectorNode", "id": "d", "NextBuildNode": "Date"})",
+                 R"(goes round "d" without)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NodeAdapterTest, ConnectorContinuesAtTheStartOfTheNamedBuild) {
     Open(R"({"kind": "ConnectorNode", "id": "c", "NextBuildNode": "Date"})",
          KaiLine("d1", "On the date."));
@@ -159,7 +203,21 @@ TEST_F(NodeAdapterTest, AnIllustrationIsUnlockedOnceAndLeftByATapAfterItsSequenc
     EXPECT_FALSE(Seen(view->IllustrationImage.Get()));
 }
 
-TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
+struct UnlockCase {
+    const char* name;
+    const char* unlockedBefore;  // what the season's gallery list holds; empty: nothing
+    bool announced;
+};
+
+class IllustrationUnlockTest : public NodeAdapterTest,
+                               public ::testing::WithParamInterface<UnlockCase> {};
+
+// The gallery list holds illustration ids: one unlocked earlier is not announced again.
+TEST_P(IllustrationUnlockTest, TheAlertAnnouncesOnlyAnIdNotUnlockedBefore) {
+    const UnlockCase& test = GetParam();
+    if (*test.unlockedBefore != '\0') {
+        Season().achievmentArray.Add(std::string(test.unlockedBefore));
+    }
     Open(KaiLine("a", "Look.", "il") + "," +
          R"({"kind": "IllustrationNode", "id": "il", "illustrationName": "Dance", "_id": "s1_dance",
              "illustrationSprite": "Illu_Dance", "connections": {"output": ["b"]}},)" +
@@ -167,11 +225,19 @@ TEST_F(NodeAdapterTest, ANewlyUnlockedIllustrationIsAnnouncedWhileItIsShown) {
     EXPECT_FALSE(Seen(view->AlertBox.Get()));
     ReadAndTap();
     ASSERT_EQ(NodeId(), "il");
-    engine->RunFor(1.0);  // background and fade-in over: the alert slides in
-    EXPECT_TRUE(Seen(view->AlertBox.Get()));
+    engine->RunFor(1.0);  // background and fade-in over: a new one's alert has slid in
+    EXPECT_EQ(Seen(view->AlertBox.Get()), test.announced);
     engine->RunFor(3.0);  // 3 s later it slides out again
     EXPECT_FALSE(Seen(view->AlertBox.Get()));
+    const auto& unlocked = *Season().achievmentArray.Value();
+    EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), "s1_dance"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gallery, IllustrationUnlockTest,
+                         ::testing::Values(UnlockCase{"NothingUnlocked", "", true},
+                                           UnlockCase{"ItsIdUnlocked", "s1_dance", false},
+                                           UnlockCase{"OnlyItsDisplayNameListed", "Dance", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnce) {
     Open(R"({"kind": "TransitionNode", "id": "t", "connections": {"output": ["b"]}},)" +
@@ -179,6 +245,23 @@ TEST_F(NodeAdapterTest, ATransitionWithoutSceneryOrDirectionSavesAndMovesOnAtOnc
     EXPECT_EQ(NodeId(), "b");
     EXPECT_EQ(saveCounter.saves, 1);
     EXPECT_EQ(Text(Season().current_node), "b");
+}
+
+// The stored slide puts the scenery where it was; it is not played again later in the episode.
+TEST_F(NodeAdapterTest, ASlideRestoredOnOpeningIsNotPlayedAgainAtALaterSpeakerChange) {
+    Season().bg_direction.SetValue(std::string("transition to left"));
+    Open(KaiLine("a", "Hi.", "n") + "," +
+         R"({"kind": "DialogueNode", "id": "n", "Name": "Narrator", "text": "Later."})");
+    ReadLine();
+    EXPECT_FALSE(view->GlobalAnimator->IsTriggerSet("transition to left"));
+    std::string states;
+    view->GlobalAnimator->stateEntered.Add(
+        [&](const std::string& state) { states += state + " "; });
+    ReadAndTap();  // Kai goes, the narrator speaks
+    ASSERT_EQ(NodeId(), "n");
+    ReadLine();
+    EXPECT_EQ(Phrase(), "Later.");
+    EXPECT_EQ(states.find("Slide"), std::string::npos) << states;
 }
 
 struct FinishCase {

@@ -1,5 +1,6 @@
 // Taps on the episode player: revealing a line at once, moving on, the back step, the idle hint
 // and the sliding panels.
+#include "data/values/EpisodeData.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 #include "platform/engine/widgets/Button.h"
@@ -39,6 +40,17 @@ TEST_F(EpisodePlayerTapTest, TheIdleHintShowsAfterTenQuietSecondsAndATapHidesIt)
     Tap();
     EXPECT_FALSE(view->IdleTapIcon->activeSelf());
     EXPECT_EQ(NodeId(), "c");
+}
+
+TEST_F(EpisodePlayerTapTest, OpeningTheScreenCountsAsAnActionForTheIdleHint) {
+    IdleCheck::lastAction = 0.0;
+    engine->RunFor(20.0);  // time on other screens, with no tap on this one
+    Open(KaiLine("a", "One.", "b") + "," + KaiLine("b", "Two."));
+    ReadLine();
+    engine->RunFor(2.0);
+    EXPECT_FALSE(view->IdleTapIcon->activeSelf());
+    engine->RunFor(9.0);  // more than 10 s since the screen opened
+    EXPECT_TRUE(view->IdleTapIcon->activeSelf());
 }
 
 struct AutoplayCase {
@@ -181,6 +193,40 @@ TEST_F(EpisodePlayerTapTest, TheBackStepIsOfferedOnlyRightAfterTappingPastALine)
     EXPECT_EQ(Season().achievmentArray.Value()->front(), "s1_dance");
 }
 
+struct BackAfterBranchCase {
+    bool flag;
+    const char* shownBefore;
+    const char* text;
+};
+
+class BackAfterBranchTest : public EpisodePlayerWorld,
+                            public ::testing::WithParamInterface<BackAfterBranchCase> {};
+
+// The line after a branch has a way in from each of its sides; the back step shows the line the
+// player saw, whichever way in is listed first.
+TEST_P(BackAfterBranchTest, TheBackStepShowsTheLineShownBeforeNotTheFirstWayIn) {
+    const BackAfterBranchCase& test = GetParam();
+    EpisodeData earlier;
+    earlier.markers.Set("met_kai", DataValue<bool>(test.flag));
+    Season().episodes.Set("episode 1", std::move(earlier));
+    Open(R"({"kind": "Branch", "id": "br", "conditions": [{"call": "EqualTo",
+             "args": [true, "met_kai"]}], "connections": {"pass": ["met"], "fail": ["new"]}},)" +
+         KaiLine("met", "Good to see you again.", "next") + "," +
+         KaiLine("new", "I don't think we've met.", "next") + "," + KaiLine("next", "Anyway."));
+    ASSERT_EQ(NodeId(), test.shownBefore);
+    ReadAndTap();
+    ASSERT_EQ(NodeId(), "next");
+    ASSERT_TRUE(Tap("BackStepButton"));
+    EXPECT_EQ(NodeId(), test.shownBefore);
+    ReadLine();
+    EXPECT_EQ(Phrase(), test.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BackAfterBranchTest,
+    ::testing::Values(BackAfterBranchCase{true, "met", "Good to see you again."},
+                      BackAfterBranchCase{false, "new", "I don't think we've met."}));
+
 TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {
     Open(KaiLine("a", "One."));
     ReadLine();
@@ -188,6 +234,35 @@ TEST_F(EpisodePlayerTapTest, ABackStepFromTheFirstNodeLogsAndStays) {
     EXPECT_EQ(NodeId(), "a");
     EXPECT_TRUE(Logged("No connection"));
 }
+
+struct UnloadableCase {
+    const char* name;
+    const char* build;  // the text of "Start"; none: the episode's bundle is not there
+    const char* logged;
+};
+
+class UnloadableBuildTest : public EpisodePlayerWorld,
+                            public ::testing::WithParamInterface<UnloadableCase> {};
+
+TEST_P(UnloadableBuildTest, TheExitButtonStillLeavesTheScreen) {
+    const UnloadableCase& test = GetParam();
+    if (test.build != nullptr) {
+        Load("episode 1", {{"builds/Start.json", AssetKind::StoryBuild, test.build}});
+    }
+    engine->scenes().LoadScene(EpisodePlayerScene::kBuildIndex);
+    engine->RunFrames(2);
+    ASSERT_TRUE(Logged(test.logged));
+    ASSERT_TRUE(Tap("ExitButton"));
+    auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->_player->StateAs<Model::PlayerStates::MainMenuState>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, UnloadableBuildTest,
+                         ::testing::Values(UnloadableCase{"NoBundle", nullptr,
+                                                          "\"episode 1\" is not loaded"},
+                                           UnloadableCase{"NotJson", "{\"nodes\": [", "InitView"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EpisodePlayerTapTest, ASecondHeaderTapKeepsThePanelsOutForThreeSecondsMore) {
     Open(KaiLine("a", "One."));
