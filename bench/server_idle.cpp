@@ -200,6 +200,7 @@ public:
         server = std::make_unique<EncoreServer::Server>(options);
         server->Start();
         Fill();
+        Settle();
     }
     ~World() {
         server.reset();
@@ -243,6 +244,28 @@ private:
         for (auto& th : threads) {
             th.join();
         }
+    }
+
+    // The fill leaves a long write-ahead log for the checkpoint thread; reading every document
+    // once lets that finish, and warms the caches, before the first scenario is measured.
+    void Settle() {
+        std::vector<std::thread> threads;
+        std::atomic<int> next{0};
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&] {
+                httplib::Client c("127.0.0.1", server->Port());
+                c.set_keep_alive(true);
+                c.set_tcp_nodelay(true);
+                for (int i; (i = next++) < Documents;) {
+                    c.Post("/read", {{"Authorization", "Bearer " + secrets[size_t(i)]}},
+                           Body(DocId(i), nullptr, false), "application/json");
+                }
+            });
+        }
+        for (auto& th : threads) {
+            th.join();
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 
     std::filesystem::path _folder;
