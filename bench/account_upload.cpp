@@ -109,6 +109,8 @@ BENCHMARK(Notify)->Arg(0)->Arg(10)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMi
 void FirstLaunch(benchmark::State& state) {
     World world("launch");
     EncoreServer::ServerOptions options;
+    // The game does not send account secrets yet.
+    options.auth = EncoreServer::AuthMode::Off;
     options.databasePath = (world.folder / "server.db").string();
     options.logLevel = EncoreServer::LogLevel::None;
     EncoreServer::Server server(options);

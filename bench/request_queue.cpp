@@ -134,6 +134,8 @@ BENCHMARK(FileWrite)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 struct ReferenceServer {
     explicit ReferenceServer(const std::filesystem::path& folder) {
         EncoreServer::ServerOptions options;
+        // The game does not send account secrets yet.
+        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (folder / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         server = std::make_unique<EncoreServer::Server>(options);

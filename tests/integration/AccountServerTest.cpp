@@ -35,6 +35,8 @@ protected:
     AccountServerTest() {
         const auto start = *EncoreServer::TimeText::Parse(kStart);
         EncoreServer::ServerOptions options;
+        // The game does not send account secrets yet.
+        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (dataDir / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = std::make_shared<EncoreServer::ManualClock>(start);

@@ -215,6 +215,8 @@ protected:
     PlaythroughServerTest() {
         const auto start = *EncoreServer::TimeText::Parse("2024-05-01T10:00:00Z");
         EncoreServer::ServerOptions options;
+        // The game does not send account secrets yet.
+        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (dataDir / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = std::make_shared<EncoreServer::ManualClock>(start);

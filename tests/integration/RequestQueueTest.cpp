@@ -34,6 +34,8 @@ protected:
     // Starts the server on `port` (0: any free one) over the same database every time.
     void StartServer(int port = 0) {
         EncoreServer::ServerOptions options;
+        // The game does not send account secrets yet.
+        options.auth = EncoreServer::AuthMode::Off;
         options.port = port;
         options.databasePath = (folder / "documents.db").string();
         options.logLevel = EncoreServer::LogLevel::None;

@@ -71,6 +71,13 @@ std::vector<BadCase> Cases() {
         // One good change and one bad: the good one must not be stored either.
         {"GoodThenBad", "/update", Update(R"({"diamonds":1000,"tickets":"x"})"), 400},
         {"CreateWrongTypes", "/create", R"({"id":"q","data":{"seasons":{"s1":[]}}})", 400},
+        // Two members of one name: which one counts would be the parser's choice.
+        {"TwoIds", "/update", R"({"id":"q","id":"p","data":{"diamonds":1}})", 400},
+        {"TwoOptions", "/create",
+         R"({"id":"q","options":{"boolResponse":true},"options":{"boolResponse":false}})", 400},
+        {"PathTwice", "/update", Update(R"({"diamonds":1000,"diamonds":1})"), 400},
+        {"MemberTwiceInAValue", "/update",
+         Update(R"({"seasons.s1.episodes.episode 1":{"markers":{"a":true,"a":false}}})"), 400},
     };
 }
 

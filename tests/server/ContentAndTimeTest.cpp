@@ -111,7 +111,7 @@ TEST(ContentFiles, OnlyNamesInTheFolderAreServed) {
     const char* refused[] = {
         "/bundles/..%2Fsecret.txt", "/bundles/../secret.txt", "/bundles/sub%2Finner",
         "/bundles/sub/inner",       "/bundles/sub",           "/bundles/.partial",
-        "/bundles/%2Fetc%2Fpasswd"};
+        "/bundles/%2Fetc%2Fpasswd", "/bundles/%FF%FE"};
     for (const char* path : refused) {
         auto res = h.client->Get(path);
         ASSERT_TRUE(res) << path;
@@ -119,6 +119,91 @@ TEST(ContentFiles, OnlyNamesInTheFolderAreServed) {
         EXPECT_TRUE(Json::parse(res->body, nullptr, false).contains("error")) << path;
     }
 }
+
+struct LinkCase {
+    const char* name;
+    const char* target;  // from the temporary folder
+    int status;
+};
+
+const LinkCase LinkCases[] = {
+    {"ToAFileOutside", "secret.txt", 404},     {"ToAFolderOutside", "outside", 404},
+    {"ToAFileInside", "content/posters", 200}, {"ToAFileInASubfolder", "content/sub/inner", 200},
+    {"Dangling", "content/missing", 404},
+};
+
+class ContentLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ContentLinks, AreFollowedOnlyToFilesInsideTheFolder) {
+    ServerHarness h;
+    std::filesystem::create_directories(h.folder / "content" / "sub");
+    std::filesystem::create_directories(h.folder / "outside");
+    WriteFile(h.folder / "secret.txt", "s");
+    WriteFile(h.folder / "content" / "posters", "p");
+    WriteFile(h.folder / "content" / "sub" / "inner", "i");
+    std::filesystem::create_symlink(h.folder / GetParam().target, h.folder / "content" / "link");
+    h.server->RescanContent();
+    auto res = h.client->Get("/bundles/link");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, GetParam().status) << res->body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentLinks, ::testing::ValuesIn(LinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentFiles, ALinkRepointedOutsideAfterTheListingIsNotFollowed) {
+    ServerHarness h;
+    WriteFile(h.folder / "secret.txt", "s");
+    WriteFile(h.folder / "content" / "posters", "p");
+    std::filesystem::create_symlink(h.folder / "content" / "posters",
+                                    h.folder / "content" / "link");
+    h.server->RescanContent();
+    ASSERT_EQ(h.client->Get("/bundles/link")->body, "p");
+    std::filesystem::remove(h.folder / "content" / "link");
+    std::filesystem::create_symlink(h.folder / "secret.txt", h.folder / "content" / "link");
+    EXPECT_EQ(h.client->Get("/bundles/link")->status, 404);
+}
+
+struct RangeCase {
+    const char* name;
+    const char* range;
+    int status;
+    std::string body;          // for 206
+    std::string contentRange;  // the header
+};
+
+const RangeCase RangeCases[] = {
+    {"Start", "bytes=0-3", 206, "0123", "bytes 0-3/10"},
+    {"Middle", "bytes=4-6", 206, "456", "bytes 4-6/10"},
+    {"EndPastTheEnd", "bytes=7-100", 206, "789", "bytes 7-9/10"},
+    {"OpenEnded", "bytes=8-", 206, "89", "bytes 8-9/10"},
+    {"Suffix", "bytes=-3", 206, "789", "bytes 7-9/10"},
+    {"SuffixLongerThanTheFile", "bytes=-50", 206, "0123456789", "bytes 0-9/10"},
+    {"StartAtTheEnd", "bytes=10-", 416, "", "bytes */10"},
+    {"StartPastTheEnd", "bytes=200-300", 416, "", "bytes */10"},
+    {"EmptySuffix", "bytes=-0", 416, "", "bytes */10"},
+};
+
+class ContentRanges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(ContentRanges, AnswerThePartOrRefuseWhatLiesPastTheEnd) {
+    const RangeCase& c = GetParam();
+    ServerHarness h;
+    WriteFile(h.folder / "content" / "digits", "0123456789");
+    h.server->RescanContent();
+    auto res = h.client->Get("/bundles/digits", {{"Range", c.range}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << res->body;
+    EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange);
+    if (c.status == 206) {
+        EXPECT_EQ(res->body, c.body);
+    } else {
+        EXPECT_TRUE(Json::parse(res->body, nullptr, false).contains("error")) << res->body;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentRanges, ::testing::ValuesIn(RangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ServerTests

@@ -103,8 +103,8 @@ TEST(DocumentEndpoints, ConcurrentUpdatesOfOneDocumentAreAllApplied) {
             for (int i = 0; i < PerThread; ++i) {
                 const std::string flag = "f" + std::to_string(t) + "_" + std::to_string(i);
                 Json change{{"seasons.s1.episodes.episode 1.markers." + flag, true}};
-                auto res =
-                    c.Post("/update", RequestText("shared", change, true), "application/json");
+                auto res = c.Post("/update", h.AuthFor("shared"),
+                                  RequestText("shared", change, true), "application/json");
                 EXPECT_TRUE(res && res->status == 200);
             }
         });

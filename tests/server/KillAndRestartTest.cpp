@@ -78,16 +78,18 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
     const std::string database = (folder.path() / "documents.db").string();
     std::vector<std::string> acknowledged;
     std::mutex mutex;
+    // The secrets issued before the kill must still open the accounts after it.
+    std::vector<httplib::Headers> auth(4);
     {
         ServerProcess server(database);
         ASSERT_GT(server.Port(), 0) << "encore-server did not start: " << ENCORE_SERVER_BINARY;
         httplib::Client setup("127.0.0.1", server.Port());
         for (int d = 0; d < 4; ++d) {
-            ASSERT_EQ(setup
-                          .Post("/create", RequestText("doc" + std::to_string(d), {}, true),
-                                "application/json")
-                          ->status,
-                      200);
+            auto created = setup.Post("/create", RequestText("doc" + std::to_string(d), {}, true),
+                                      "application/json");
+            ASSERT_TRUE(created && created->status == 200);
+            auth[d] = {
+                {"Authorization", "Bearer " + created->get_header_value("X-Account-Secret")}};
         }
         std::atomic<bool> stop{false};
         std::vector<std::thread> writers;
@@ -100,9 +102,9 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
                     const std::string marker = "m" + std::to_string(i);
                     const Json change{{"seasons.s1.episodes.episode 1.markers." + marker, true},
                                       {"seasons.s1.current_node", marker}};
-                    auto res =
-                        c.Post("/update", RequestText("doc" + std::to_string(d), change, true),
-                               "application/json");
+                    auto res = c.Post("/update", auth[d],
+                                      RequestText("doc" + std::to_string(d), change, true),
+                                      "application/json");
                     if (!res || res->status != 200) {
                         return;  // the server is gone
                     }
@@ -111,7 +113,8 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
                 }
             });
         }
-        while (true) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::lock_guard lock(mutex);
             if (acknowledged.size() >= 400) {
@@ -131,8 +134,8 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
     std::map<std::string, Json> markers;
     for (int d = 0; d < 4; ++d) {
         const std::string id = "doc" + std::to_string(d);
-        auto res = c.Post("/read", RequestText(id, {}, false), "application/json");
-        ASSERT_TRUE(res && res->status == 200);
+        auto res = c.Post("/read", auth[d], RequestText(id, {}, false), "application/json");
+        ASSERT_TRUE(res && res->status == 200) << (res ? res->body : "no answer");
         markers[id] =
             Json::parse(res->body)["data"]["seasons"]["s1"]["episodes"]["episode 1"]["markers"];
     }
@@ -141,6 +144,7 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
         const auto slash = ack.find('/');
         missing += markers[ack.substr(0, slash)].contains(ack.substr(slash + 1)) ? 0 : 1;
     }
+    EXPECT_GE(acknowledged.size(), 400u);
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged updates";
 }
 

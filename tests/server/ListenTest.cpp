@@ -1,4 +1,6 @@
 // Who may listen on the server's port.
+#include <unistd.h>
+
 #include "ServerHarness.h"
 
 namespace ServerTests {
@@ -26,6 +28,23 @@ TEST(Listening, ASecondServerCannotShareThePortButARestartCanTakeItAtOnce) {
     const auto started = restarted.Start();
     ASSERT_TRUE(started.Ok()) << started.error;
     EXPECT_EQ(started.port, port);
+}
+
+TEST(Listening, ASecondServerCannotOpenTheSameDatabase) {
+    ServerHarness first;
+    // Its own port: only the database is shared.
+    EncoreServer::Server second(OnPort(first.folder, "documents.db", 0));
+    const auto refused = second.Start();
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_NE(refused.error.find("in use by another encore-server"), std::string::npos)
+        << refused.error;
+    EXPECT_NE(refused.error.find(std::to_string(getpid())), std::string::npos) << refused.error;
+    EXPECT_EQ(first.client->Get("/servertime")->status, 200);  // the first one is unharmed
+
+    first.server->Stop();
+    EncoreServer::Server after(OnPort(first.folder, "documents.db", 0));
+    const auto started = after.Start();
+    EXPECT_TRUE(started.Ok()) << started.error;
 }
 
 }  // namespace

@@ -51,6 +51,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, TicketRefill,
                                            TicketCase{"ManyTickets", 7, 30h, 7, 0s}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TimerCase {
+    const char* name;
+    Json created;                  // the stored document, created at the start
+    std::chrono::seconds elapsed;  // before the update
+    Json changes;
+    int expectTickets;
+    Json expectTimer;  // "tickets_respawn" afterwards
+};
+
+std::vector<TimerCase> TimerCases() {
+    return {
+        // The update that asked for an old timer to refill at once.
+        {"FarPastIsRefused",
+         {{"tickets", 1}, {"tickets_respawn", At(0s)}},
+         1h,
+         {{"tickets", 0}, {"tickets_respawn", "2000-01-01T00:00:00Z"}},
+         0,
+         At(0s)},
+        {"PastBeyondToleranceIsRefused",
+         {{"tickets", 1}, {"tickets_respawn", At(0s)}},
+         3h + 30min,
+         {{"tickets_respawn", At(3h)}},
+         1,
+         At(0s)},
+        {"EarlierThanStoredIsRefused",
+         {{"tickets", 1}, {"tickets_respawn", At(2min)}},
+         0s,
+         {{"tickets_respawn", At(1min)}},
+         1,
+         At(2min)},
+        {"WithinToleranceIsKept",
+         {{"tickets", 1}, {"tickets_respawn", At(0s)}},
+         1h,
+         {{"tickets_respawn", At(1h - 4min)}},
+         1,
+         At(1h - 4min)},
+        {"FarFutureBecomesNow",
+         {{"tickets", 1}, {"tickets_respawn", At(0s)}},
+         1h,
+         {{"tickets_respawn", At(48h)}},
+         1,
+         At(1h)},
+        // Spending a ticket from full: the timer of the last refill is not a running one.
+        {"DroppingFromFullRestartsAStaleTimer",
+         {{"tickets", 2}, {"tickets_respawn", At(0s)}},
+         30h,
+         {{"tickets", 1}},
+         1,
+         At(30h)},
+        {"CreatedWithAnOldTimerHasNone",
+         {{"tickets", 0}, {"tickets_respawn", "2000-01-01T00:00:00Z"}},
+         1s,
+         Json::object(),
+         0,
+         At(1s)},
+    };
+}
+
+class RefillTimerGuard : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(RefillTimerGuard, KeepsTimersTheGameMayNotSet) {
+    const TimerCase& c = GetParam();
+    ServerHarness h;
+    h.Create("p", c.created);
+    h.clock->Advance(c.elapsed);
+    const Json doc = h.Update("p", c.changes);
+    EXPECT_EQ(doc["tickets"], c.expectTickets);
+    EXPECT_EQ(doc["tickets_respawn"], c.expectTimer);
+    EXPECT_EQ(h.Read("p"), doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefillTimerGuard, ::testing::ValuesIn(TimerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RefillRules, FreeGemTimerCannotBeSetBackEither) {
+    ServerHarness h;
+    h.Create("p", Json{{"gem_per_video_new", 0}, {"gem_per_ad_respawn_new", At(0s)}});
+    h.clock->Advance(1h);
+    const Json doc = h.Update("p", Json{{"gem_per_ad_respawn_new", "2000-01-01T00:00:00Z"}});
+    EXPECT_EQ(doc["gem_per_video_new"], 0);
+    EXPECT_EQ(doc["gem_per_ad_respawn_new"], At(0s));
+}
+
 TEST(RefillRules, EmptyTicketTimerBelowTheLevelStartsNow) {
     ServerHarness h;
     h.Create("p", Json{{"tickets", 1}, {"tickets_respawn", ""}});
@@ -101,6 +184,8 @@ TEST(RefillRules, BadSettingsAreRefusedWithTheReason) {
         R"({"ticket_refill_hours": -1})",
         R"({"remote_config": []})",
         R"({"starting_tickets": 2})",
+        R"({"timer_tolerance_minutes": -5})",
+        R"({"timer_tolerance_minutes": "5"})",
     };
     for (const char* text : bad) {
         EXPECT_FALSE(EncoreServer::Settings::FromJson(Json::parse(text)).error.empty()) << text;

@@ -1,5 +1,6 @@
 // A short-lived in-process server for tests: a temporary folder with the database and a content
-// folder, a manual clock, and a keep-alive client on 127.0.0.1.
+// folder, a manual clock, and a keep-alive client on 127.0.0.1. Post keeps the account secrets
+// the server issues and sends each with the requests for its account, as the game will.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +66,22 @@ public:
     }
 
     httplib::Result Post(const std::string& path, const std::string& body) {
-        return client->Post(path.c_str(), body, "application/json");
+        const Json parsed = Json::parse(body, nullptr, false);
+        const std::string id =
+            parsed.is_object() && parsed.contains("id") && parsed["id"].is_string()
+                ? parsed["id"].get<std::string>()
+                : std::string();
+        auto res = client->Post(path.c_str(), AuthFor(id), body, "application/json");
+        if (res && res->has_header("X-Account-Secret") && !id.empty()) {
+            secrets[id] = res->get_header_value("X-Account-Secret");
+        }
+        return res;
+    }
+    // The Authorization header for account `id`, when it was issued a secret (none otherwise).
+    httplib::Headers AuthFor(const std::string& id) const {
+        auto it = secrets.find(id);
+        return it == secrets.end() ? httplib::Headers{}
+                                   : httplib::Headers{{"Authorization", "Bearer " + it->second}};
     }
     // Posts and expects a 200 answer in JSON.
     Json PostOk(const std::string& path, const std::string& body) {
@@ -95,6 +112,7 @@ public:
     std::shared_ptr<EncoreServer::ManualClock> clock;
     std::unique_ptr<EncoreServer::Server> server;
     std::unique_ptr<httplib::Client> client;
+    std::map<std::string, std::string> secrets;  // account id -> the secret it was issued
 };
 
 }  // namespace ServerTests

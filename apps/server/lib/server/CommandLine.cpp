@@ -74,6 +74,14 @@ const std::map<std::string, Setter>& Setters() {
              o.durability = v == "full" ? Durability::Full : Durability::Normal;
              return std::string();
          }},
+        {"--auth",
+         [](const std::string& v, ServerOptions& o) {
+             if (v != "on" && v != "off") {
+                 return std::string("--auth takes on or off");
+             }
+             o.auth = v == "on" ? AuthMode::On : AuthMode::Off;
+             return std::string();
+         }},
         {"--threads",
          [](const std::string& v, ServerOptions& o) {
              return ReadNumber(v, 1, 1024, o.workerThreads) ? std::string()
@@ -98,6 +106,9 @@ std::string CommandLine::Usage() {
            "  --durability D     normal: survives the process being killed; full: also power\n"
            "                     loss, one fsync per group commit (default normal)\n"
            "  --threads N        HTTP worker threads (default 64)\n"
+           "  --auth on|off      whether account requests need the account's secret (default\n"
+           "                     on; off only behind a gateway that authenticates, or for load\n"
+           "                     tools); overrides the settings file's \"auth\"\n"
            "  --help             this text\n"
            "SIGINT and SIGTERM stop the server cleanly; SIGHUP lists the content folder again.\n";
 }

@@ -94,10 +94,28 @@ std::string DocumentProtocol::CheckChanges(const RequestBody& request,
 
 Answer DocumentProtocol::Create(std::string_view text) {
     RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
-    if (!parsed.error.empty()) {
-        return Answer::Error(400, parsed.error);
+    return parsed.error.empty() ? Create(parsed.body) : Answer::Error(400, parsed.error);
+}
+
+Answer DocumentProtocol::Read(std::string_view text) {
+    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
+    return parsed.error.empty() ? Read(parsed.body) : Answer::Error(400, parsed.error);
+}
+
+Answer DocumentProtocol::Update(std::string_view text) {
+    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
+    return parsed.error.empty() ? Update(parsed.body) : Answer::Error(400, parsed.error);
+}
+
+Answer DocumentProtocol::Delete(std::string_view text) {
+    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
+    return parsed.error.empty() ? Delete(parsed.body) : Answer::Error(400, parsed.error);
+}
+
+Answer DocumentProtocol::Create(const RequestBody& request, bool* created) {
+    if (created) {
+        *created = false;
     }
-    const RequestBody& request = parsed.body;
     Json document;
     if (request.data && !request.data->is_null()) {
         if (auto error = DocumentSchema::Validate(Shape::Document, *request.data, "");
@@ -105,6 +123,9 @@ Answer DocumentProtocol::Create(std::string_view text) {
             return Answer::Error(400, error);
         }
         document = WithId(*request.data, request.id);
+        // The local document's timers are the game's: a created document may not bring a refill
+        // that is already due.
+        _rules.GuardTimers(RefillRules::Nothing(), document, _clock.Now());
     } else {
         document = NewDocument(request.id);
     }
@@ -117,29 +138,26 @@ Answer DocumentProtocol::Create(std::string_view text) {
         return StoreFailure(error);
     }
     // An existing document is kept as it is: a repeated create (a retry) must not lose progress.
-    const bool created = outcome == WriteOutcome::Written;
-    return request.boolResponse ? Answer::Bool(created) : DocumentAnswer(request.id);
+    const bool written = outcome == WriteOutcome::Written;
+    if (created) {
+        *created = written;
+    }
+    return request.boolResponse ? Answer::Bool(written) : DocumentAnswer(request.id);
 }
 
-Answer DocumentProtocol::Read(std::string_view text) {
-    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
-    if (!parsed.error.empty()) {
-        return Answer::Error(400, parsed.error);
+Answer DocumentProtocol::Read(const RequestBody& request) {
+    if (!request.boolResponse) {
+        return DocumentAnswer(request.id);
     }
-    if (!parsed.body.boolResponse) {
-        return DocumentAnswer(parsed.body.id);
-    }
-    auto exists = _store.Exists(parsed.body.id);
+    auto exists = _store.Exists(request.id);
     return exists.Ok() ? Answer::Bool(exists.value)
                        : StoreFailure("database read failed: " + exists.error);
 }
 
-Answer DocumentProtocol::Update(std::string_view text) {
-    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
-    if (!parsed.error.empty()) {
-        return Answer::Error(400, parsed.error);
+Answer DocumentProtocol::Update(const RequestBody& request, bool* created) {
+    if (created) {
+        *created = false;
     }
-    const RequestBody& request = parsed.body;
     std::vector<Change> changes;
     if (auto error = CheckChanges(request, changes); !error.empty()) {
         return Answer::Error(400, error);
@@ -156,12 +174,15 @@ Answer DocumentProtocol::Update(std::string_view text) {
     if (!exists.value) {
         edit.StartNew(NewDocument(request.id));
     }
+    const RefillRules::Stored before = _rules.Remember(edit.Root());
     for (Change& change : changes) {
         if (auto error = edit.Set(change.path, std::move(change.value)); !error.empty()) {
             return Answer::Error(400, error);
         }
     }
-    if (_rules.Apply(edit.Root(), _clock.Now())) {
+    const TimePoint now = _clock.Now();
+    const bool guarded = _rules.GuardTimers(before, edit.Root(), now);
+    if (_rules.Apply(edit.Root(), now) || guarded) {
         edit.TouchRoot();
     }
     std::string error;
@@ -170,23 +191,28 @@ Answer DocumentProtocol::Update(std::string_view text) {
     if (outcome != WriteOutcome::Written) {
         return StoreFailure(outcome == WriteOutcome::Failed ? error : "document changed meanwhile");
     }
+    if (created) {
+        *created = !exists.value;
+    }
     return request.boolResponse ? Answer::Bool(true) : DocumentAnswer(request.id);
 }
 
-Answer DocumentProtocol::Delete(std::string_view text) {
-    RequestBody::Parsed parsed = RequestBody::Parse(text, _depthLimit);
-    if (!parsed.error.empty()) {
-        return Answer::Error(400, parsed.error);
+Answer DocumentProtocol::Delete(const RequestBody& request, bool* deleted) {
+    if (deleted) {
+        *deleted = false;
     }
-    std::lock_guard lock(_locks.For(parsed.body.id));
+    std::lock_guard lock(_locks.For(request.id));
     DocumentWrite write;
-    write.id = parsed.body.id;
+    write.id = request.id;
     write.precondition = Precondition::MustExist;
     write.erases.push_back({PieceErase::Scope::Document, {}});
     std::string error;
     const WriteOutcome outcome = _store.Write(write, error);
     if (outcome == WriteOutcome::Failed) {
         return StoreFailure(error);
+    }
+    if (deleted) {
+        *deleted = outcome == WriteOutcome::Written;
     }
     return Answer::Bool(outcome == WriteOutcome::Written);
 }

@@ -30,10 +30,17 @@ public:
           _rules(settings.refill),
           _depthLimit(depthLimit) {}
 
+    // Each takes the request body's text, or the body parsed (RequestBody::Parse). `changed`,
+    // when given, is set to whether a document was created (Create; Update with "insert") or
+    // deleted (Delete).
     Answer Create(std::string_view body);
     Answer Read(std::string_view body);
     Answer Update(std::string_view body);
     Answer Delete(std::string_view body);
+    Answer Create(const RequestBody& request, bool* created = nullptr);
+    Answer Read(const RequestBody& request);
+    Answer Update(const RequestBody& request, bool* created = nullptr);
+    Answer Delete(const RequestBody& request, bool* deleted = nullptr);
 
 private:
     struct Change {

@@ -19,6 +19,7 @@ class JsonText {
 public:
     // Parses `text`, refusing it before any tree is built when arrays and objects nest deeper
     // than `depthLimit` (a top-level object is depth 1), so hostile nesting costs only a scan.
+    // An object with two members of the same name is refused too.
     static ParsedJson Parse(std::string_view text, int depthLimit);
     // The deepest nesting of arrays and objects in `text`, ignoring brackets inside strings.
     static int NestingDepth(std::string_view text);

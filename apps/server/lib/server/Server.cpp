@@ -1,20 +1,22 @@
 #include "server/Server.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
-#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
+#include "server/AccountGate.h"
+#include "server/ClientAddress.h"
 #include "server/ContentIndex.h"
+#include "server/DatabaseLock.h"
 #include "server/DocumentProtocol.h"
+#include "server/HttpServer.h"
 #include "server/RemoteConfig.h"
+#include "server/SqliteAccountStore.h"
 #include "server/TimeText.h"
 
 namespace EncoreServer {
@@ -47,30 +49,75 @@ void Send(httplib::Response& res, Answer answer) {
     res.set_header("Content-Type", answer.contentType);
 }
 
-// Request paths are outside input; keep them from breaking the log's one-line-per-request form.
+// Request paths are outside input; keep them from breaking the log's one-line-per-request form
+// and the JSON of an error answer, which must be valid UTF-8 (a decoded "%FF" is not): only
+// printable ASCII is kept.
 std::string Printable(const std::string& text) {
     std::string out = text.substr(0, 200);
     for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
             c = '?';
         }
     }
     return out;
 }
 
-int LocalPort(int fd) {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        return -1;
+// The library parses the Range header into the request and applies the ranges found there to the
+// answer. The handlers see the request as const, but it is the library's own non-const object,
+// so the handlers may correct the ranges it will apply.
+httplib::Ranges& RangesOf(const httplib::Request& req) {
+    return const_cast<httplib::Request&>(req).ranges;
+}
+
+// Puts every range in the absolute form [first, last] inside a file of `size` bytes, as the
+// library needs (it does not check ends itself), and drops those that start past the end.
+// False when none is left: the request is unsatisfiable (416). An empty list stays empty (the
+// whole file).
+bool FitRanges(httplib::Ranges& ranges, size_t size) {
+    if (ranges.empty()) {
+        return true;
     }
-    if (addr.ss_family == AF_INET) {
-        return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    const auto last = ssize_t(size) - 1;
+    httplib::Ranges fitted;
+    for (auto [first, end] : ranges) {
+        if (first < 0 && end < 0) {
+            continue;
+        }
+        if (first < 0) {  // the last `end` bytes
+            if (end == 0 || size == 0) {
+                continue;
+            }
+            first = std::max<ssize_t>(0, ssize_t(size) - end);
+            end = last;
+        } else if (end < 0 || end > last) {
+            end = last;
+        }
+        if (first > last || first > end) {
+            continue;
+        }
+        fitted.emplace_back(first, end);
     }
-    if (addr.ss_family == AF_INET6) {
-        return ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    ranges = std::move(fitted);
+    return !ranges.empty();
+}
+
+struct OpenFile {
+    explicit OpenFile(int f) : fd(f) {}
+    ~OpenFile() { close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
+// Connections the open-file limit leaves room for, beside the database, the content files and
+// the clients of this process.
+size_t ConnectionBudget() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return 4096;
     }
-    return -1;
+    const size_t files = size_t(limit.rlim_cur);
+    return files > 512 ? files - 256 : files / 2;
 }
 
 }  // namespace
@@ -105,22 +152,29 @@ Server::Started Server::Start() {
     if (_options.databasePath.empty()) {
         return {0, "no database path given"};
     }
-    std::string error;
-    _store = SqliteDocumentStore::Open(_options.databasePath, _options.durability, error);
-    if (!_store) {
+    if (std::string error = OpenStorage(); !error.empty()) {
+        Release();
         return {0, error};
     }
     _protocol =
         std::make_unique<DocumentProtocol>(*_store, *_clock, _settings, _options.depthLimit);
+    const AuthMode auth = _options.auth.value_or(_settings.auth);
+    _gate = std::make_unique<AccountGate>(
+        auth, _accounts.get(), *_store, *_protocol,
+        AccountGate::Limits{_options.creationsPerMinute, _options.refusalsPerMinute});
     _content = std::make_unique<ContentIndex>(_options.contentFolder);
 
-    _http = std::make_unique<httplib::Server>();
-    const int workers = std::max(1, _options.workerThreads);
-    _http->new_task_queue = [workers] { return new httplib::ThreadPool(size_t(workers)); };
+    ConnectionLimits limits;
+    limits.workers = std::max(1, _options.workerThreads);
+    limits.firstByte = _options.firstByteTimeout;
+    limits.request = _options.requestTimeout;
+    limits.keepAlive = std::chrono::seconds(std::max(1, _options.keepAliveSeconds));
+    limits.perAddress = std::max<size_t>(1, _options.connectionsPerAddress);
+    limits.total = _options.maxConnections > 0 ? _options.maxConnections : ConnectionBudget();
+    limits.bodyLimit = _options.bodyLimit;
+    _http = std::make_unique<HttpServer>(limits);
     _http->set_socket_options(SetListenSocketOptions);
     _http->set_tcp_nodelay(true);
-    _http->set_keep_alive_max_count(1000000);
-    _http->set_keep_alive_timeout(_options.keepAliveSeconds);
     _http->set_payload_max_length(_options.bodyLimit);
     Route();
 
@@ -128,7 +182,7 @@ Server::Started Server::Start() {
                 ? _http->bind_to_any_port(_options.address)
                 : (_http->bind_to_port(_options.address, _options.port) ? _options.port : -1);
     if (_port <= 0) {
-        _http.reset();
+        Release();
         _port = 0;
         return {0, "cannot listen on " + _options.address + ":" + std::to_string(_options.port)};
     }
@@ -137,8 +191,34 @@ Server::Started Server::Start() {
     while (!_http->is_running()) {
         std::this_thread::yield();  // Stop() is only valid once the accept loop runs
     }
-    _log->Write(LogLevel::Info, "Start", "listening on " + BaseUrl());
+    _log->Write(LogLevel::Info, "Start",
+                "listening on " + BaseUrl() +
+                    (auth == AuthMode::Off ? " (auth off: requests are not authenticated)" : ""));
     return {_port, {}};
+}
+
+std::string Server::OpenStorage() {
+    std::string error;
+    // Before the database is touched: a second server must not even open it.
+    _databaseLock = DatabaseLock::Acquire(_options.databasePath, error);
+    if (!_databaseLock) {
+        return error;
+    }
+    _store = SqliteDocumentStore::Open(_options.databasePath, _options.durability, error);
+    if (!_store) {
+        return error;
+    }
+    _accounts = SqliteAccountStore::Open(_options.databasePath, _options.durability, error);
+    return _accounts ? std::string() : error;
+}
+
+void Server::Release() {
+    _http.reset();
+    _gate.reset();
+    _protocol.reset();
+    _accounts.reset();
+    _store.reset();
+    _databaseLock.reset();  // last: the database is closed
 }
 
 void Server::Stop() {
@@ -146,44 +226,13 @@ void Server::Stop() {
         return;
     }
     _http->stop();
-    // Idle keep-alive connections would hold their workers until the keep-alive timeout.
-    CloseAcceptedConnections();
     if (_listener.joinable()) {
         _listener.join();
     }
-    _http.reset();
-    _protocol.reset();
-    _store.reset();
+    // Closes the connections between requests at once and waits for the requests in flight.
+    _http->Shutdown();
+    Release();
     _log->Write(LogLevel::Info, "Stop", "stopped");
-}
-
-void Server::CloseAcceptedConnections() const {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) {
-        return;
-    }
-    while (dirent* entry = readdir(dir)) {
-        const int fd = std::atoi(entry->d_name);
-        if (fd <= 2 || fd == dirfd(dir)) {
-            continue;
-        }
-        // A worker may close `fd` at any moment and the number be reused; checking and shutting
-        // down through a duplicate acts on one socket only, whatever happens to `fd`.
-        const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (copy < 0) {
-            continue;
-        }
-        struct stat st {};
-        sockaddr_storage peer{};
-        socklen_t len = sizeof peer;
-        // Accepted connections share the listening port; this process's own clients do not.
-        if (fstat(copy, &st) == 0 && S_ISSOCK(st.st_mode) && LocalPort(copy) == _port &&
-            getpeername(copy, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
-            shutdown(copy, SHUT_RDWR);
-        }
-        close(copy);
-    }
-    closedir(dir);
 }
 
 void Server::RescanContent() {
@@ -193,8 +242,12 @@ void Server::RescanContent() {
 }
 
 void Server::Route() {
-    _http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    _http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
+        // Only content files are served in parts; the library would cut any other answer.
+        if (!req.path.starts_with("/bundles/")) {
+            RangesOf(req).clear();
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     _http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -218,21 +271,38 @@ void Server::Route() {
 }
 
 void Server::RouteDocuments() {
-    using Operation = Answer (DocumentProtocol::*)(std::string_view);
+    using Operation = AccountGate::Operation;
     const std::pair<const char*, Operation> operations[] = {
-        {"/create", &DocumentProtocol::Create},
-        {"/read", &DocumentProtocol::Read},
-        {"/update", &DocumentProtocol::Update},
-        {"/delete", &DocumentProtocol::Delete},
+        {"/create", Operation::Create},
+        {"/read", Operation::Read},
+        {"/update", Operation::Update},
+        {"/delete", Operation::Delete},
     };
     for (const auto& [path, operation] : operations) {
-        _http->Post(path,
-                    [this, op = operation](const httplib::Request& req, httplib::Response& res) {
-                        if (req.body.size() > _options.bodyLimit) {
-                            return Send(res, Answer::Error(413, "body is larger than the limit"));
-                        }
-                        Send(res, ((*_protocol).*op)(req.body));
-                    });
+        _http->Post(
+            path, [this, op = operation](const httplib::Request& req, httplib::Response& res) {
+                if (req.body.size() > _options.bodyLimit) {
+                    return Send(res, Answer::Error(413, "body is larger than the limit"));
+                }
+                RequestBody::Parsed parsed = RequestBody::Parse(req.body, _options.depthLimit);
+                if (!parsed.error.empty()) {
+                    return Send(res, Answer::Error(400, parsed.error));
+                }
+                AccountGate::Outcome outcome =
+                    _gate->Handle(op, parsed.body, req.get_header_value("Authorization"),
+                                  ClientAddress::Key(req.remote_addr));
+                if (!outcome.issuedSecret.empty()) {
+                    // Answered once; only its digest is kept.
+                    res.set_header("X-Account-Secret", outcome.issuedSecret);
+                    res.set_header("Cache-Control", "no-store");
+                }
+                if (outcome.answer.status == 401) {
+                    res.set_header("WWW-Authenticate", "Bearer");
+                } else if (outcome.answer.status == 429) {
+                    res.set_header("Retry-After", "60");
+                }
+                Send(res, std::move(outcome.answer));
+            });
     }
     _http->Get("/servertime", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(TimeText::Format(_clock->Now()), "text/plain");
@@ -250,29 +320,43 @@ void Server::RouteDocuments() {
 void Server::RouteContent() {
     // GET and HEAD share the handler; the library leaves out the body of a HEAD answer.
     _http->Get(R"(/bundles/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        ServeBundle(req.matches[1], res);
+        ServeBundle(req.matches[1], req, res);
     });
 }
 
-void Server::ServeBundle(const std::string& name, httplib::Response& res) {
+void Server::ServeBundle(const std::string& name, const httplib::Request& req,
+                         httplib::Response& res) {
+    httplib::Ranges& ranges = RangesOf(req);
     auto entry = _content->Find(name);
     if (!entry) {
+        ranges.clear();
         return Send(res, Answer::Error(404, "no content named \"" + Printable(name) + "\""));
     }
-    auto file = std::make_shared<std::ifstream>(entry->path, std::ios::binary);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(entry->path, ec);
-    if (!*file || ec) {
+    // Resolved just now; a link swapped in since then is not followed.
+    const int fd = open(entry->path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        ranges.clear();
         return Send(res, Answer::Error(404, "content \"" + Printable(name) + "\" is gone"));
     }
+    auto file = std::make_shared<OpenFile>(fd);
+    const size_t size = size_t(st.st_size);
+    if (!FitRanges(ranges, size)) {
+        ranges.clear();
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return Send(
+            res, Answer::Error(416, "the range lies past the end of \"" + Printable(name) + "\""));
+    }
     const bool manifest = name.size() > 9 && name.ends_with(".manifest");
-    res.set_content_provider(size_t(size), manifest ? "text/plain" : "application/octet-stream",
+    res.set_content_provider(size, manifest ? "text/plain" : "application/octet-stream",
                              [file](size_t offset, size_t length, httplib::DataSink& sink) {
                                  char buffer[64 * 1024];
-                                 file->seekg(std::streamoff(offset));
-                                 file->read(buffer,
-                                            std::streamsize(std::min(length, sizeof buffer)));
-                                 const auto got = file->gcount();
+                                 const ssize_t got =
+                                     pread(file->fd, buffer, std::min(length, sizeof buffer),
+                                           off_t(offset));
                                  return got > 0 && sink.write(buffer, size_t(got));
                              });
 }

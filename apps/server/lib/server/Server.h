@@ -6,8 +6,10 @@
 //   ...                                    // talk to http://127.0.0.1:<port>
 //   server.Stop();                         // also done by the destructor
 //
-// The HTTP layer is tuned for many small requests on few connections: TCP_NODELAY, long
-// keep-alive and a large worker pool (the library's defaults cost tens of milliseconds each).
+// The HTTP layer (server/HttpServer.h) is tuned for many small requests on few connections:
+// TCP_NODELAY and a large worker pool (the library's defaults cost tens of milliseconds each),
+// while connections between requests cost no worker. User-document requests pass the account
+// gate (server/AccountGate.h); /servertime, /config and /bundles are open.
 #pragma once
 
 #include <httplib.h>
@@ -20,8 +22,12 @@
 
 namespace EncoreServer {
 
+class AccountGate;
 class ContentIndex;
+class DatabaseLock;
 class DocumentProtocol;
+class HttpServer;
+class SqliteAccountStore;
 
 class Server {
 public:
@@ -50,18 +56,23 @@ private:
     void Route();
     void RouteDocuments();
     void RouteContent();
-    void ServeBundle(const std::string& name, httplib::Response& res);
+    void ServeBundle(const std::string& name, const httplib::Request& req, httplib::Response& res);
     void LogRequest(const httplib::Request& req, const httplib::Response& res);
-    void CloseAcceptedConnections() const;
+    std::string OpenStorage();
+    // Closes what Start opened, the database lock last.
+    void Release();
 
     ServerOptions _options;
     Settings _settings;
     std::shared_ptr<const Clock> _clock;
     std::unique_ptr<ServerLog> _log;
+    std::unique_ptr<DatabaseLock> _databaseLock;
     std::unique_ptr<SqliteDocumentStore> _store;
+    std::unique_ptr<SqliteAccountStore> _accounts;
     std::unique_ptr<DocumentProtocol> _protocol;
+    std::unique_ptr<AccountGate> _gate;
     std::unique_ptr<ContentIndex> _content;
-    std::unique_ptr<httplib::Server> _http;
+    std::unique_ptr<HttpServer> _http;
     std::thread _listener;
     int _port = 0;
 };

@@ -2,6 +2,7 @@
 // tests fill it directly (port 0 picks a free port, and a ManualClock drives the refill rules).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -26,8 +27,20 @@ struct ServerOptions {
     LogLevel logLevel = LogLevel::Info;
     Durability durability = Durability::Normal;
     int workerThreads = 64;
-    int keepAliveSeconds = 60;
     std::shared_ptr<const Clock> clock;  // null: the system clock
+
+    // Connections (server/HttpServer.h): a worker is only given a connection with a whole
+    // request, so these bound what idle and slow clients cost in sockets, not in workers.
+    int keepAliveSeconds = 10;                         // idle between requests
+    std::chrono::milliseconds firstByteTimeout{5000};  // a new connection's first byte
+    std::chrono::milliseconds requestTimeout{10000};   // a request, once begun, arrives whole
+    std::size_t connectionsPerAddress = 128;           // open at once from one client
+    std::size_t maxConnections = 0;                    // 0: from the open-file limit
+
+    // Accounts (server/AccountGate.h, docs/server-auth.md).
+    std::optional<AuthMode> auth;  // given: overrides the settings file, which defaults to on
+    int creationsPerMinute = 10;   // per client address: accounts created or claimed; 0: any
+    int refusalsPerMinute = 10;    // per client address: wrong credentials; 0: any
 };
 
 }  // namespace EncoreServer

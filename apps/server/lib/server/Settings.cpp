@@ -53,7 +53,8 @@ Settings::Loaded Settings::FromJson(const Json& json) {
     }
     for (const auto& [key, value] : json.items()) {
         if (key != "new_document" && key != "ticket_refill_below" && key != "ticket_refill_hours" &&
-            key != "free_gem_hours" && key != "remote_config") {
+            key != "free_gem_hours" && key != "timer_tolerance_minutes" && key != "auth" &&
+            key != "remote_config") {
             loaded.error = "unknown setting \"" + key + "\"";
             return loaded;
         }
@@ -77,6 +78,23 @@ Settings::Loaded Settings::FromJson(const Json& json) {
     if (!ReadHours(json, "ticket_refill_hours", s.refill.ticketInterval, loaded.error) ||
         !ReadHours(json, "free_gem_hours", s.refill.freeGemDelay, loaded.error)) {
         return loaded;
+    }
+    if (json.contains("timer_tolerance_minutes")) {
+        const Json& v = json["timer_tolerance_minutes"];
+        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 24 * 60) {
+            loaded.error = "\"timer_tolerance_minutes\" must be a number of minutes up to a day";
+            return loaded;
+        }
+        s.refill.timerTolerance =
+            std::chrono::seconds(static_cast<long long>(v.get<double>() * 60));
+    }
+    if (json.contains("auth")) {
+        const Json& v = json["auth"];
+        if (v != "on" && v != "off") {
+            loaded.error = "\"auth\" must be \"on\" or \"off\"";
+            return loaded;
+        }
+        s.auth = v == "on" ? AuthMode::On : AuthMode::Off;
     }
     if (json.contains("remote_config")) {
         if (!json["remote_config"].is_object()) {
