@@ -217,6 +217,8 @@ struct World {
         options.databasePath = (folder / "load.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.durability = durability;
+        // The load measures the document store, not account secrets.
+        options.auth = EncoreServer::AuthMode::Off;
         server = std::make_unique<EncoreServer::Server>(options);
         server->Start();
     }
