@@ -76,12 +76,30 @@ TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
 }
 
-TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
-    std::ifstream file(std::string(ENCORE_TEST_FIXTURES) + "/frontend/opening_episode.txt");
-    ASSERT_TRUE(file) << "missing script fixture";
+// A script of tests/fixtures/frontend/, empty when it is missing.
+std::string Fixture(const std::string& name) {
+    std::ifstream file(std::string(ENCORE_TEST_FIXTURES) + "/frontend/" + name);
     std::stringstream script;
     script << file.rdbuf();
-    const Ran ran = Headless(script.str());
+    return script.str();
+}
+
+// The screen the transcript shows after `command`: up to the next command.
+std::string ScreenAfter(const std::string& transcript, const std::string& command) {
+    const std::string heading = "> " + command + "\n";
+    const size_t start = transcript.find(heading);
+    if (start == std::string::npos) {
+        return "";
+    }
+    const size_t from = start + heading.size();
+    const size_t end = transcript.find("\n> ", from);
+    return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
+    const std::string script = Fixture("opening_episode.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("> answer 1\n"), std::string::npos) << ran.output;
     // Answers are picked by the digits players count them with, from 1; a premium one says its
@@ -91,6 +109,53 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
               std::string::npos)
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
+}
+
+// The three episodes of the sample, the stand-ins between them, a premium answer too dear and one
+// bought, and Back, up to the loading screen's word that there is no more.
+TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
+    const std::string script = Fixture("whole_sample.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+
+    // 12 gems are more than the 10 a new player has: the warning until OK, and nothing is taken, so
+    // episode 2 starts with the 10 and the gem of episode 1's end.
+    EXPECT_NE(ScreenAfter(ran.output, "answer 3").find("Not enough gems\n[j] OK\n"),
+              std::string::npos)
+        << ran.output;
+    const std::string dismissed = ScreenAfter(ran.output, "press OK");
+    EXPECT_NE(dismissed.find("[1] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
+    EXPECT_EQ(dismissed.find("Not enough gems"), std::string::npos) << ran.output;
+    EXPECT_NE(
+        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("[b] Gems 11\n"),
+        std::string::npos)
+        << ran.output;
+
+    // Back from the line after the branch shows the line of the branch taken (the truth was
+    // told), and the other branch's line is never shown.
+    EXPECT_NE(
+        ScreenAfter(ran.output, "expect Everyone is still talking about last night's confession.")
+            .find("Ines\nEveryone is still talking about last night's confession.\n"),
+        std::string::npos)
+        << ran.output;
+    EXPECT_EQ(ran.output.find("Our newcomer kept her secret"), std::string::npos) << ran.output;
+
+    // The 10-gem answer is offered at its price and bought: 1 gem is left in the next build, and
+    // episode 3 starts with it and the gem of episode 2's end.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Who do I run with?")
+                  .find("[3] Both of them. Rules are for other seasons. 10 gems\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "expect Get some sleep, if the villa lets you.")
+                  .find("[b] Gems 1\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("[b] Gems 2\n"),
+              std::string::npos)
+        << ran.output;
+
+    EXPECT_NE(ran.output.find("That is the story so far"), std::string::npos) << ran.output;
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
