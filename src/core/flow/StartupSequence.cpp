@@ -142,9 +142,15 @@ std::string StartupSequence::CurrentEpisodeBundle() {
     return NewBundlesManager::EpisodeBundleName(model.CurrentSeason(), model.CurrentEpisode());
 }
 
+std::string StartupSequence::CurrentEpisodeTitle() {
+    const Model::Scenes::EpisodeModel model;
+    return "episode " + std::to_string(model.CurrentEpisodeInt()) + " of season " +
+           std::to_string(model.CurrentSeason());
+}
+
 Engine::Task<bool> StartupSequence::DownloadContent() {
     _episodeBundle = CurrentEpisodeBundle();
-    Show("Downloading " + _episodeBundle + "...");
+    Show("Downloading " + CurrentEpisodeTitle() + "...");
     if (progress != nullptr) {
         progress->fillAmount = 0.0f;
     }
@@ -167,7 +173,7 @@ Engine::Task<bool> StartupSequence::DownloadEpisodeIfOut() {
                                                 : std::vector<std::string>{_episodeBundle};
     if (std::find(listed.begin(), listed.end(), _episodeBundle) == listed.end()) {
         // Not a connection fault: the story so far has been told.
-        Show("That is the story so far: " + _episodeBundle + " is not out yet.");
+        Show("That is the story so far: " + CurrentEpisodeTitle() + " is not out yet.");
         if (progress != nullptr) {
             progress->gameObject().SetActive(false);  // nothing to download
         }

@@ -65,6 +65,8 @@ private:
     void Show(const std::string& text);
     // The bundle of the document's current episode.
     static std::string CurrentEpisodeBundle();
+    // The current episode as a reader names it: "episode 4 of season 3".
+    static std::string CurrentEpisodeTitle();
 
     Step _step = Step::Services;
     Engine::RoutineScope _attemptScope;

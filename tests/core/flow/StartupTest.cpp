@@ -291,6 +291,8 @@ TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAn
     };
     ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
         << status();
+    // Told as a reader names the episode, not by its bundle.
+    EXPECT_EQ(status(), "That is the story so far: episode 4 of season 3 is not out yet.");
     engine->RunFor(1.0);
     EXPECT_FALSE(ErrorScreenUp());
     EXPECT_FALSE(Logged("/bundles/episode%204_s3"));
