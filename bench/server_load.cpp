@@ -1,16 +1,26 @@
-// Load on encore-server over loopback: many keep-alive clients for a bounded time, reporting
-// requests per second and latency percentiles per kind of request, beside a trivial handler
-// that answers a constant (the ceiling of the HTTP layer on this machine).
+// Load on encore-server over loopback: keep-alive clients for a bounded time, reporting requests
+// per second and latency percentiles per kind of request, beside a trivial handler that answers
+// a constant (the ceiling of the HTTP layer on this machine).
 //
 // The documents are about 150 KB each (4 seasons x 25 episodes of markers and relationships,
-// plus lists). An update changes 1 to 50 paths, as the game does: members of one season and
-// markers of up to three of its episodes, plus a balance.
+// plus lists). An update changes 50 paths, the most the game sends at once: members of one season
+// and markers of up to three of its episodes, plus a balance.
 //
-// Environment: ENCORE_LOAD_SECONDS (per scenario, default 10), ENCORE_LOAD_CLIENTS (default 50),
+// Whole reads and updates run at 1, 8 and 50 connections on the freshly filled server, then again
+// after the server has been stopped and started on the same database: the second case is what a
+// server sees after any restart, with new reader connections and every piece in the main file
+// (closing the store checkpoints the whole write-ahead log).
+// A last, longer run of updates reports the largest write-ahead log seen (wal_max_MB), which must
+// stay bounded however long the load lasts.
+//
+// Environment: ENCORE_LOAD_SECONDS (per scenario, default 3), ENCORE_LOAD_SUSTAINED_SECONDS
+// (default 60), ENCORE_LOAD_CLIENTS (the ceilings and existence checks, default 50),
 // ENCORE_LOAD_DOCUMENTS (default 1000). Only 127.0.0.1 is ever contacted.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,10 +47,12 @@ int EnvInt(const char* name, int fallback) {
     return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
-const int Seconds = EnvInt("ENCORE_LOAD_SECONDS", 10);
+const int Seconds = EnvInt("ENCORE_LOAD_SECONDS", 3);
+const int SustainedSeconds = EnvInt("ENCORE_LOAD_SUSTAINED_SECONDS", 60);
 const int Clients = EnvInt("ENCORE_LOAD_CLIENTS", 50);
 const int Documents = EnvInt("ENCORE_LOAD_DOCUMENTS", 1000);
 constexpr int Seasons = 4, Episodes = 25, Markers = 55;
+constexpr int UpdatePaths = 50;
 
 std::string DocId(int i) {
     return "player-" + std::to_string(i);
@@ -102,46 +114,109 @@ std::string Body(const std::string& id, const Json* data, bool boolResponse) {
 }
 
 std::string UpdateBody(std::mt19937& rng) {
-    const int paths = 1 + int(rng() % 50);
     const std::string season = "seasons.s" + std::to_string(1 + rng() % Seasons);
     const int firstEpisode = 1 + int(rng() % (Episodes - 2));
     Json changes = Json::object();
     changes["diamonds"] = int(rng() % 1000);
     changes[season + ".current_node"] = "node_" + std::to_string(rng() % 1000);
-    while (int(changes.size()) < paths) {
+    while (int(changes.size()) < UpdatePaths) {
         const int episode = firstEpisode + int(rng() % 3);
         changes[season + ".episodes.episode " + std::to_string(episode) + ".markers.story_marker_" +
                 std::to_string(rng() % (Markers + 10))] = bool(rng() & 1);
     }
-    Json limited = Json::object();
-    for (auto& [k, v] : changes.items()) {
-        if (int(limited.size()) < paths) {
-            limited[k] = v;
+    return Body(DocId(int(rng() % Documents)), &changes, true);
+}
+
+// The largest size a file reached while it was watched, looked at every few milliseconds.
+class FileSizeWatch {
+public:
+    explicit FileSizeWatch(std::string path) : _path(std::move(path)) {
+        if (!_path.empty()) {
+            _thread = std::thread([this] { Watch(); });
         }
     }
-    return Body(DocId(int(rng() % Documents)), &limited, true);
-}
+    ~FileSizeWatch() { Stop(); }
+    // Stops watching; the largest size seen, in bytes.
+    size_t Stop() {
+        _stop = true;
+        if (_thread.joinable()) {
+            _thread.join();
+        }
+        return _largest;
+    }
+
+private:
+    void Watch() {
+        while (!_stop) {
+            struct stat st {};
+            if (::stat(_path.c_str(), &st) == 0) {
+                _largest = std::max(_largest, size_t(st.st_size));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::string _path;
+    std::atomic<bool> _stop{false};
+    size_t _largest = 0;
+    std::thread _thread;
+};
 
 struct LoadResult {
     double seconds = 0;
     size_t requests = 0;
     size_t failures = 0;
     double p50 = 0, p99 = 0;  // milliseconds
+    int clients = 0;
+    size_t walLargest = 0;  // bytes; 0 when not watched
+    double cpuSeconds = 0;  // of the whole process, clients included
 };
 
-using MakeRequest = std::function<std::pair<std::string, std::string>(std::mt19937&)>;
+struct LoadShape {
+    int clients;
+    int seconds;
+    std::string walPath;  // watched for its largest size when set
+};
 
-// `Clients` threads, each with one keep-alive connection, send requests for `Seconds` seconds.
-// An empty body means GET.
-LoadResult RunLoad(int port, const MakeRequest& make) {
-    std::vector<std::vector<double>> latencies(Clients);
+// User and system time of the whole process so far: on a shared machine the cost per request
+// varies less than the requests per second.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+using Request = std::pair<std::string, std::string>;  // path, body (empty: GET)
+using MakeRequest = std::function<Request(std::mt19937&)>;
+
+// Requests are made before the clock starts, so that building their JSON is not measured as the
+// server's time; the clients go through them in turn, each from its own starting point.
+std::vector<Request> RequestPool(const MakeRequest& make) {
+    constexpr int Size = 4096;
+    std::mt19937 rng(1234);
+    std::vector<Request> pool;
+    pool.reserve(Size);
+    for (int i = 0; i < Size; ++i) {
+        pool.push_back(make(rng));
+    }
+    return pool;
+}
+
+// `shape.clients` threads, each with one keep-alive connection, send requests for
+// `shape.seconds` seconds. An empty body means GET.
+LoadResult RunLoad(int port, const LoadShape& shape, const MakeRequest& make) {
+    const std::vector<Request> pool = RequestPool(make);
+    std::vector<std::vector<double>> latencies(shape.clients);
     std::atomic<size_t> failures{0};
-    const auto end = Clock::now() + std::chrono::seconds(Seconds);
+    FileSizeWatch wal(shape.walPath);
+    const auto end = Clock::now() + std::chrono::seconds(shape.seconds);
     std::vector<std::thread> threads;
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    for (int t = 0; t < Clients; ++t) {
+    for (int t = 0; t < shape.clients; ++t) {
         threads.emplace_back([&, t] {
-            std::mt19937 rng(1234 + t);
+            size_t next = size_t(t) * 997;
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
@@ -149,7 +224,7 @@ LoadResult RunLoad(int port, const MakeRequest& make) {
             auto& mine = latencies[t];
             mine.reserve(1 << 16);
             while (Clock::now() < end) {
-                auto [path, body] = make(rng);
+                const auto& [path, body] = pool[next++ % pool.size()];
                 const auto sent = Clock::now();
                 auto res = body.empty() ? client.Get(path.c_str())
                                         : client.Post(path.c_str(), body, "application/json");
@@ -171,6 +246,9 @@ LoadResult RunLoad(int port, const MakeRequest& make) {
     }
     LoadResult r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    r.clients = shape.clients;
+    r.walLargest = wal.Stop();
     std::vector<double> all;
     for (auto& l : latencies) {
         all.insert(all.end(), l.begin(), l.end());
@@ -191,14 +269,23 @@ void Report(benchmark::State& state, const LoadResult& r) {
     state.counters["p50_ms"] = r.p50;
     state.counters["p99_ms"] = r.p99;
     state.counters["failures"] = double(r.failures);
-    state.counters["clients"] = Clients;
+    state.counters["clients"] = r.clients;
+    if (r.requests > 0) {
+        state.counters["cpu_us_per_req"] = r.cpuSeconds * 1e6 / double(r.requests);
+    }
+    if (r.walLargest > 0) {
+        state.counters["wal_max_MB"] = double(r.walLargest) / 1e6;
+    }
 }
 
-// One server with `Documents` large documents, shared by the scenarios.
+// One server with `Documents` large documents, shared by the scenarios. It starts freshly filled;
+// the first scenario that wants it restarted stops it and starts it again on the same database.
 struct World {
     std::filesystem::path folder;
     std::unique_ptr<EncoreServer::Server> server;
     size_t documentBytes = 0;
+    bool restarted = false;
+    std::string startError;  // of the last start; empty when listening
 
     explicit World(EncoreServer::Durability durability) {
         std::string pattern =
@@ -211,16 +298,18 @@ struct World {
         server.reset();
         std::filesystem::remove_all(folder);
     }
+    std::string Database() const { return (folder / "load.db").string(); }
+    std::string Wal() const { return Database() + "-wal"; }
     void Start(EncoreServer::Durability durability) {
         server.reset();
         EncoreServer::ServerOptions options;
-        options.databasePath = (folder / "load.db").string();
+        options.databasePath = Database();
         options.logLevel = EncoreServer::LogLevel::None;
         options.durability = durability;
         // The load measures the document store, not account secrets.
         options.auth = EncoreServer::AuthMode::Off;
         server = std::make_unique<EncoreServer::Server>(options);
-        server->Start();
+        startError = server->Start().error;
     }
     void Fill() {
         std::vector<std::thread> threads;
@@ -250,6 +339,45 @@ World& SharedWorld() {
     return world;
 }
 
+// The shared server as filled, or null (with the benchmark skipped) once it has been restarted.
+World* FreshWorld(benchmark::State& state) {
+    World& w = SharedWorld();
+    if (w.restarted) {
+        state.SkipWithError("the server was already restarted");
+        return nullptr;
+    }
+    return &w;
+}
+
+World& RestartedWorld() {
+    World& w = SharedWorld();
+    if (!w.restarted) {
+        w.Start(EncoreServer::Durability::Normal);
+        w.restarted = true;
+    }
+    return w;
+}
+
+Request WholeReadRequest(std::mt19937& rng) {
+    return {"/read", Body(DocId(int(rng() % Documents)), nullptr, false)};
+}
+
+Request UpdateRequest(std::mt19937& rng) {
+    return {"/update", UpdateBody(rng)};
+}
+
+void RunScenario(benchmark::State& state, World& w, const MakeRequest& make, int seconds) {
+    if (!w.startError.empty()) {
+        state.SkipWithError(("the server did not start: " + w.startError).c_str());
+        return;
+    }
+    state.counters["doc_bytes"] = double(w.documentBytes);
+    const LoadShape shape{int(state.range(0)), seconds, w.Wal()};
+    for (auto _ : state) {
+        Report(state, RunLoad(w.server->Port(), shape, make));
+    }
+}
+
 // A bare cpp-httplib server answering a constant, tuned like encore-server or with defaults.
 // `post` sends the same request as an existence check (the handler ignores its body), so the
 // HTTP layer's share of that request is measured alone.
@@ -272,9 +400,9 @@ void Ceiling(benchmark::State& state, bool tuned, bool post) {
         std::this_thread::yield();
     }
     for (auto _ : state) {
-        Report(state, RunLoad(port, [post](std::mt19937& rng) {
-                   return std::pair<std::string, std::string>(
-                       "/constant", post ? Body(DocId(int(rng() % Documents)), nullptr, true) : "");
+        Report(state, RunLoad(port, {Clients, Seconds, {}}, [post](std::mt19937& rng) {
+                   return Request("/constant",
+                                  post ? Body(DocId(int(rng() % Documents)), nullptr, true) : "");
                }));
     }
     svr.stop();
@@ -295,52 +423,67 @@ void BM_ExistenceCheck(benchmark::State& state) {
     World& w = SharedWorld();
     state.counters["doc_bytes"] = double(w.documentBytes);
     for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), [](std::mt19937& rng) {
-                   return std::pair{std::string("/read"),
-                                    Body(DocId(int(rng() % Documents)), nullptr, true)};
+        Report(state, RunLoad(w.server->Port(), {Clients, Seconds, {}}, [](std::mt19937& rng) {
+                   return Request("/read", Body(DocId(int(rng() % Documents)), nullptr, true));
                }));
     }
 }
 
-void BM_WholeRead(benchmark::State& state) {
-    World& w = SharedWorld();
-    for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), [](std::mt19937& rng) {
-                   return std::pair{std::string("/read"),
-                                    Body(DocId(int(rng() % Documents)), nullptr, false)};
-               }));
+void BM_FreshWholeRead(benchmark::State& state) {
+    if (World* w = FreshWorld(state)) {
+        RunScenario(state, *w, WholeReadRequest, Seconds);
     }
 }
 
-void BM_Update(benchmark::State& state) {
-    World& w = SharedWorld();
-    for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), [](std::mt19937& rng) {
-                   return std::pair{std::string("/update"), UpdateBody(rng)};
-               }));
+void BM_FreshUpdate(benchmark::State& state) {
+    if (World* w = FreshWorld(state)) {
+        RunScenario(state, *w, UpdateRequest, Seconds);
     }
+}
+
+void BM_RestartedWholeRead(benchmark::State& state) {
+    RunScenario(state, RestartedWorld(), WholeReadRequest, Seconds);
+}
+
+void BM_RestartedUpdate(benchmark::State& state) {
+    RunScenario(state, RestartedWorld(), UpdateRequest, Seconds);
+}
+
+void BM_RestartedMixed(benchmark::State& state) {
+    RunScenario(
+        state, RestartedWorld(),
+        [](std::mt19937& rng) { return rng() & 1 ? WholeReadRequest(rng) : UpdateRequest(rng); },
+        Seconds);
+}
+
+// Updates for a long while: the write-ahead log must not grow with the time the load lasts.
+void BM_SustainedUpdate(benchmark::State& state) {
+    RunScenario(state, SharedWorld(), UpdateRequest, SustainedSeconds);
 }
 
 // The same updates with an fsync per group commit (survives power loss too).
 void BM_UpdateFullDurability(benchmark::State& state) {
     World& w = SharedWorld();
     w.Start(EncoreServer::Durability::Full);
-    for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), [](std::mt19937& rng) {
-                   return std::pair{std::string("/update"), UpdateBody(rng)};
-               }));
-    }
+    RunScenario(state, w, UpdateRequest, Seconds);
     w.Start(EncoreServer::Durability::Normal);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CeilingTuned)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_CeilingTunedPost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_CeilingLibraryDefaults)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_ExistenceCheck)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_WholeRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Update)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_UpdateFullDurability)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+#define LOAD_BENCHMARK(name) \
+    BENCHMARK(name)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond)
+
+LOAD_BENCHMARK(BM_CeilingTuned);
+LOAD_BENCHMARK(BM_CeilingTunedPost);
+LOAD_BENCHMARK(BM_CeilingLibraryDefaults);
+LOAD_BENCHMARK(BM_ExistenceCheck);
+LOAD_BENCHMARK(BM_FreshWholeRead)->Arg(1)->Arg(8)->Arg(50);
+LOAD_BENCHMARK(BM_FreshUpdate)->Arg(1)->Arg(8)->Arg(50);
+LOAD_BENCHMARK(BM_RestartedWholeRead)->Arg(1)->Arg(8)->Arg(50);
+LOAD_BENCHMARK(BM_RestartedUpdate)->Arg(1)->Arg(8)->Arg(50);
+LOAD_BENCHMARK(BM_RestartedMixed)->Arg(50);
+LOAD_BENCHMARK(BM_SustainedUpdate)->Arg(50);
+LOAD_BENCHMARK(BM_UpdateFullDurability)->Arg(50);
 
 BENCHMARK_MAIN();

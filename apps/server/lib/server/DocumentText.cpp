@@ -21,7 +21,7 @@ void OpenObject(std::string& out, const std::string& body) {
 }
 
 void AppendKey(std::string& out, const std::string& key) {
-    out += Json(key).dump();
+    JsonText::AppendString(out, key);
     out += ':';
 }
 

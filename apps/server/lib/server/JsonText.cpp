@@ -20,6 +20,28 @@ std::string Clip(const std::string& text, size_t limit) {
     return text.substr(0, end) + "...";
 }
 
+// The two-character escape JSON writes for `c`, or null when it has none.
+const char* ShortEscape(char c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 int JsonText::NestingDepth(std::string_view text) {
@@ -45,6 +67,24 @@ int JsonText::NestingDepth(std::string_view text) {
         }
     }
     return deepest;
+}
+
+void JsonText::AppendString(std::string& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (const char* escape = ShortEscape(c)) {
+            out += escape;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += Hex[u >> 4];
+            out += Hex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 ParsedJson JsonText::Parse(std::string_view text, int depthLimit) {

@@ -25,6 +25,8 @@ public:
     static int NestingDepth(std::string_view text);
     // `value` as compact JSON; invalid UTF-8 cannot occur since every string came through Parse.
     static std::string Dump(const Json& value) { return value.dump(); }
+    // Appends `text` as a JSON string, quoted and escaped as Dump writes it.
+    static void AppendString(std::string& out, std::string_view text);
 };
 
 }  // namespace EncoreServer

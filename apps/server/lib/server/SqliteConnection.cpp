@@ -1,6 +1,25 @@
 #include "server/SqliteConnection.h"
 
+#include <chrono>
+#include <thread>
+
 namespace EncoreServer {
+
+namespace {
+
+// SQLite's own busy timeout sleeps 1, 2, 5, 10 ms and longer between tries; the waits here are
+// for reads that take well under a millisecond (a checkpoint waiting for readers to leave the
+// log), so short steps keep the writer's pause short. Gives up after about ten seconds.
+int RetrySoon(void*, int tries) {
+    constexpr int Limit = 100000;
+    if (tries >= Limit) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(tries < 100 ? 20 : 100));
+    return 1;
+}
+
+}  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
                                                          std::string& error) {
@@ -11,7 +30,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_handler(db, &RetrySoon, nullptr);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
 }
 
@@ -30,6 +49,17 @@ std::string SqliteConnection::Exec(const char* sql) {
     std::string error = message ? message : sqlite3_errmsg(_db);
     sqlite3_free(message);
     return error;
+}
+
+std::string SqliteConnection::Run(const char* sql) {
+    std::string error;
+    sqlite3_stmt* stmt = Prepare(sql, error);
+    if (!stmt) {
+        return error;
+    }
+    SqliteStatement q(stmt);
+    const int rc = q.Step();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? std::string() : LastError();
 }
 
 sqlite3_stmt* SqliteConnection::Prepare(const char* sql, std::string& error) {

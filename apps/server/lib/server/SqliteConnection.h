@@ -46,8 +46,11 @@ public:
     static std::unique_ptr<SqliteConnection> Open(const std::string& path, std::string& error);
     ~SqliteConnection();
 
-    // Runs statements that take no parameters (set-up, transaction control). Empty on success.
+    // Runs statements that take no parameters (set-up). Empty on success.
     std::string Exec(const char* sql);
+    // Runs one statement without parameters or rows (transaction control) through the statement
+    // cache: the writer runs several for every write. Empty on success.
+    std::string Run(const char* sql);
     // The cached statement for `sql`, prepared on first use; null (with `error`) if it fails.
     sqlite3_stmt* Prepare(const char* sql, std::string& error);
     std::string LastError() const { return sqlite3_errmsg(_db); }

@@ -19,7 +19,7 @@ constexpr const char* SetupSql =
     " pos INTEGER PRIMARY KEY, doc TEXT NOT NULL, season TEXT NOT NULL, episode TEXT NOT NULL,"
     " body TEXT NOT NULL, UNIQUE (doc, season, episode));";
 
-constexpr const char* ReaderSql = "PRAGMA mmap_size=1073741824;";
+constexpr const char* ReaderSql = "PRAGMA mmap_size=0;";
 
 constexpr const char* IdsSql = "SELECT doc FROM piece WHERE season='' AND episode=''";
 constexpr const char* ExistsSql = "SELECT 1 FROM piece WHERE doc=?1 AND season='' AND episode=''";
@@ -35,8 +35,11 @@ constexpr const char* PutSql =
     "INSERT INTO piece (doc, season, episode, body) VALUES (?1, ?2, ?3, ?4)"
     " ON CONFLICT (doc, season, episode) DO UPDATE SET body=excluded.body";
 
-// Checkpoint once this many pages have gone into the WAL since the last one.
-constexpr int CheckpointPages = 4000;
+// A page of the log: the page and its frame header.
+constexpr long long WalFrameBytes = 4096 + 24;
+
+// Any read opens the log; a checkpoint asked of a connection that never read does nothing.
+constexpr const char* OpenLogSql = "SELECT count(*) FROM sqlite_schema";
 
 struct Row {
     Piece piece;
@@ -71,7 +74,8 @@ void SortForAssembly(std::vector<Row>& rows) {
 
 std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string& path,
                                                                Durability durability,
-                                                               std::string& error) {
+                                                               std::string& error,
+                                                               WalLimits limits) {
     // Memory statistics take a process-wide mutex on every allocation; the server has many
     // threads and no use for them. Only possible before SQLite's first use in the process.
     static const int unusedStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -87,12 +91,18 @@ std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string
                                  ? "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0;"
                                  : "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;");
     }
+    if (error.empty()) {
+        // A log that ever grew past the bound (a long transaction) is cut back to it when the log
+        // next restarts; below it the file is kept and written over, with no allocation.
+        const long long boundBytes = 2LL * limits.restartPages * WalFrameBytes;
+        error = writer->Exec(("PRAGMA journal_size_limit=" + std::to_string(boundBytes)).c_str());
+    }
     if (!error.empty()) {
         error = "cannot prepare database \"" + path + "\": " + error;
         return nullptr;
     }
-    auto store =
-        std::unique_ptr<SqliteDocumentStore>(new SqliteDocumentStore(path, std::move(writer)));
+    auto store = std::unique_ptr<SqliteDocumentStore>(
+        new SqliteDocumentStore(path, std::move(writer), limits));
     if (error = store->LoadIds(); !error.empty()) {
         return nullptr;
     }
@@ -102,8 +112,9 @@ std::unique_ptr<SqliteDocumentStore> SqliteDocumentStore::Open(const std::string
     return store;
 }
 
-SqliteDocumentStore::SqliteDocumentStore(std::string path, std::unique_ptr<SqliteConnection> writer)
-    : _path(std::move(path)), _writer(std::move(writer)) {}
+SqliteDocumentStore::SqliteDocumentStore(std::string path, std::unique_ptr<SqliteConnection> writer,
+                                         WalLimits limits)
+    : _path(std::move(path)), _limits(limits), _writer(std::move(writer)) {}
 
 SqliteDocumentStore::~SqliteDocumentStore() {
     {
@@ -236,46 +247,59 @@ WriteOutcome SqliteDocumentStore::Write(const DocumentWrite& write, std::string&
     Pending pending{&write, {}};
     auto future = pending.done.get_future();
     {
-        std::lock_guard lock(_queueMutex);
+        std::unique_lock lock(_queueMutex);
         if (_stopping) {
             error = "store is closing";
             return WriteOutcome::Failed;
         }
         _queue.push_back(&pending);
+        // Writes that arrived during this commit are the thread's, as is noticing the close.
+        if (!_committing && (CommitWaiting(lock) || _stopping)) {
+            _queueCv.notify_one();
+        }
     }
-    _queueCv.notify_one();
     auto [outcome, message] = future.get();
     error = std::move(message);
     return outcome;
 }
 
 void SqliteDocumentStore::WriterLoop() {
-    std::vector<Pending*> group;
+    std::unique_lock lock(_queueMutex);
     for (;;) {
-        {
-            std::unique_lock lock(_queueMutex);
-            _queueCv.wait(lock, [&] { return _stopping || !_queue.empty(); });
-            if (_queue.empty()) {
-                return;  // stopping, and every accepted write has been answered
-            }
-            group.assign(_queue.begin(), _queue.end());
-            _queue.clear();
+        _queueCv.wait(lock, [&] { return !_committing && (_stopping || !_queue.empty()); });
+        if (_queue.empty()) {
+            return;  // stopping, and every accepted write has been answered
         }
-        CommitGroup(group);
+        while (CommitWaiting(lock)) {
+        }
     }
+}
+
+// With the queue locked and the writer connection free: commits every waiting write and answers
+// them. Returns, locked again, whether more writes wait.
+bool SqliteDocumentStore::CommitWaiting(std::unique_lock<std::mutex>& lock) {
+    _committing = true;
+    std::vector<Pending*> group(_queue.begin(), _queue.end());
+    _queue.clear();
+    lock.unlock();
+    CommitGroup(group);
+    RestartWalWhenLarge();
+    lock.lock();
+    _committing = false;
+    return !_queue.empty();
 }
 
 void SqliteDocumentStore::CommitGroup(std::vector<Pending*>& group) {
     std::vector<std::pair<WriteOutcome, std::string>> results(group.size());
-    std::string error = _writer->Exec("BEGIN IMMEDIATE");
+    std::string error = _writer->Run("BEGIN IMMEDIATE");
     for (size_t i = 0; error.empty() && i < group.size(); ++i) {
-        _writer->Exec("SAVEPOINT one");
+        _writer->Run("SAVEPOINT one");
         WriteOutcome outcome = WriteOutcome::Written;
         std::string failure = ApplyOne(*group[i]->write, outcome);
         if (!failure.empty() || outcome != WriteOutcome::Written) {
-            _writer->Exec("ROLLBACK TO one");
+            _writer->Run("ROLLBACK TO one");
         }
-        _writer->Exec("RELEASE one");
+        _writer->Run("RELEASE one");
         results[i] = {failure.empty() ? outcome : WriteOutcome::Failed, failure};
         if (sqlite3_get_autocommit(_writer->Handle())) {
             // A serious error (disk full, I/O) ended the whole transaction: nothing of this
@@ -284,10 +308,10 @@ void SqliteDocumentStore::CommitGroup(std::vector<Pending*>& group) {
         }
     }
     if (error.empty()) {
-        error = _writer->Exec("COMMIT");
+        error = _writer->Run("COMMIT");
     }
     if (!error.empty()) {
-        _writer->Exec("ROLLBACK");
+        _writer->Run("ROLLBACK");
         for (auto& r : results) {
             r = {WriteOutcome::Failed, "database write failed: " + error};
         }
@@ -373,7 +397,8 @@ std::string SqliteDocumentStore::ApplyPut(const std::string& id, const Piece& pi
 
 int SqliteDocumentStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteDocumentStore*>(self);
-    if (pages >= CheckpointPages) {
+    store->_walPages = pages;
+    if (pages >= store->_limits.checkpointPages) {
         {
             std::lock_guard lock(store->_checkpointMutex);
             store->_checkpointDue = true;
@@ -383,22 +408,47 @@ int SqliteDocumentStore::OnWalCommit(void* self, sqlite3*, const char*, int page
     return SQLITE_OK;
 }
 
+// On the writer connection, between group commits. The checkpoint copies what background
+// checkpoints have not, waits for the reads that still use the log, and lets the next commit
+// write the log from its start.
+void SqliteDocumentStore::RestartWalWhenLarge() {
+    const int pages = _walPages;
+    if (pages < _limits.restartPages) {
+        return;
+    }
+    std::unique_lock running(_checkpointRunning, std::defer_lock);
+    if (pages >= 2 * _limits.restartPages) {
+        running.lock();
+    } else if (!running.try_lock()) {
+        return;  // a background checkpoint is copying; try again after the next commit
+    }
+    sqlite3_wal_checkpoint_v2(_writer->Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
+                              nullptr);
+}
+
+bool SqliteDocumentStore::WaitForCheckpointDue() {
+    std::unique_lock lock(_checkpointMutex);
+    _checkpointCv.wait(lock, [&] { return _checkpointStopping || _checkpointDue; });
+    _checkpointDue = false;
+    return !_checkpointStopping;
+}
+
 void SqliteDocumentStore::CheckpointLoop() {
     std::string error;
     auto connection = SqliteConnection::Open(_path, error);
-    for (;;) {
-        std::unique_lock lock(_checkpointMutex);
-        _checkpointCv.wait(lock, [&] { return _checkpointStopping || _checkpointDue; });
-        if (_checkpointStopping) {
-            return;
+    if (connection && !connection->Exec(OpenLogSql).empty()) {
+        connection.reset();
+    }
+    while (WaitForCheckpointDue()) {
+        // A log past the restart size is left to the writer, which restarts it once this thread
+        // is not copying.
+        if (!connection || _walPages >= _limits.restartPages) {
+            continue;
         }
-        _checkpointDue = false;
-        lock.unlock();
-        if (connection) {
-            // Passive: copies what it can without ever blocking the writer or the readers.
-            sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                      nullptr, nullptr);
-        }
+        std::lock_guard running(_checkpointRunning);
+        // Passive: copies what it can without ever blocking the writer or the readers.
+        sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
     }
 }
 
