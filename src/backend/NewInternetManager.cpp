@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -18,6 +20,7 @@
 #include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
+#include "data/nrbf/RequestListReader.h"
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -370,10 +373,10 @@ void NewInternetManager::RestoreFromFile() {
     std::optional<Nrbf::StoredRequestList> stored =
         files.LoadFromFile<Nrbf::StoredRequestList>(SaveFileType::Requests);
     if (!stored) {
-        // Nothing to send, or a file that cannot be decoded (logged); either way it holds no
-        // request that could ever be sent, and the next write replaces it.
-        files.DeleteFile(SaveFileType::Requests);
-        return;
+        stored = RecoverDamagedFile(files.PathOf(SaveFileType::Requests));
+    }
+    if (!stored) {
+        return;  // no file: nothing pending
     }
     _restoredAny = true;
     // The file is kept until the requests it holds have been delivered (the writer rewrites it as
@@ -382,6 +385,46 @@ void NewInternetManager::RestoreFromFile() {
     for (auto it = stored->rbegin(); it != stored->rend(); ++it) {
         queueOfRequests.push_front(QueueElementRequest::FromStored(*it));
     }
+}
+
+std::optional<Nrbf::StoredRequestList> NewInternetManager::RecoverDamagedFile(
+    const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return std::nullopt;
+    }
+    std::string readError;
+    const std::vector<std::uint8_t> bytes =
+        Platform::AtomicFile::ReadAll(path, &readError).value_or(std::vector<std::uint8_t>());
+    Nrbf::RequestListReader::Recovery recovery = Nrbf::RequestListReader::ReadUpToDamage(bytes);
+    const std::string damage = readError.empty() ? recovery.error : readError;
+    // The file is never deleted: what could not be read may still be worth reading by hand.
+    const std::string kept = KeepDamagedFile(path);
+    Dbg::Log(std::string(kSource) + "LoadRequests :: damaged request file " + path.string() + " (" +
+                 damage + "): recovered " + std::to_string(recovery.requests.size()) + " of " +
+                 std::to_string(recovery.listed) + " requests; " + kept,
+             Dbg::Red);
+    return std::move(recovery.requests);
+}
+
+std::string NewInternetManager::KeepDamagedFile(const std::filesystem::path& path) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path.string() + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (std::filesystem::exists(aside, ec)) {
+            continue;
+        }
+        std::filesystem::rename(path, aside, ec);
+        return ec ? "it could not be kept (" + ec.message() + ") and will be written over"
+                  : "the file is kept as " + aside;
+    }
+    return "it could not be kept (no free name) and will be written over";
 }
 
 void NewInternetManager::SavingRequests() {

@@ -6,7 +6,9 @@
 // failed request stays first: the error window is shown and the request is sent again after a
 // back-off (1 s, doubling up to 30 s, back to 1 s after a success), or at once when the error
 // window's button asks for a retry. Requests left in the file by an earlier run go first; their
-// answers are discarded.
+// answers are discarded. A file that does not decode is never deleted: it is renamed to
+// "requests.dat.damaged-<UTC time>" (logged in red), and the requests read whole before the damage
+// are sent.
 //
 // The file is one whole list, rewritten after every change by a writer thread, so the main thread
 // never waits for the disk. Snapshots waiting for the writer are coalesced (the newest wins); a
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +38,7 @@
 #include "core/base/ASingletonMonoConcrete.h"
 #include "core/base/ErrorCode.h"
 #include "core/base/Observer.h"
+#include "data/nrbf/StoredRequest.h"
 #include "platform/engine/RoutineScope.h"
 #include "platform/services/Http.h"
 
@@ -136,6 +140,12 @@ private:
     FileWriter& Writer();
     // Reads the request file into the front of the queue, once, before the queue first changes.
     void RestoreFromFile();
+    // For a request file that does not decode: the requests read whole before the damage, with
+    // the file moved aside (logged in red). None when there is no file.
+    static std::optional<Nrbf::StoredRequestList> RecoverDamagedFile(
+        const std::filesystem::path& path);
+    // Renames the damaged file to "<name>.damaged-<UTC time>"; says what became of it.
+    static std::string KeepDamagedFile(const std::filesystem::path& path);
     // Starts a processing run in a new scope, which stops the run before it.
     void StartProcessing(std::function<void()> completion);
     Engine::Routine ProcessRequests();

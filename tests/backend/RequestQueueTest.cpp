@@ -139,6 +139,17 @@ protected:
         ASSERT_TRUE(GameCore::localSaveManager().SaveToFile(SaveFileType::Requests, list).ok);
     }
 
+    // A new game process as far as the queue is concerned: a fresh engine and manager over the
+    // same data directory.
+    void StartAgain() {
+        engine.reset();
+        engine = std::make_unique<Engine::Engine>();
+        GameCore::config()._serverUrl = kBase;
+        server().InitServerRequestMap();
+        server().SetHttp(&http);
+        GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
+    }
+
     void AnswerLast(Platform::HttpResponse response) {
         ASSERT_FALSE(http.held().empty());
         http.Answer(http.held().back(), std::move(response));
@@ -257,15 +268,82 @@ TEST_F(RequestQueueTest, WithoutAFileLoadingCallsBackAtOnceAndSendsNothing) {
     EXPECT_TRUE(http.sent().empty());
 }
 
-TEST_F(RequestQueueTest, AnUnreadableFileIsDroppedAndDoesNotStopTheQueue) {
+// The files a damaged request file was moved to, with their content.
+std::vector<std::vector<std::uint8_t>> KeptDamagedFiles(const std::filesystem::path& folder) {
+    std::vector<std::vector<std::uint8_t>> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("requests.dat.damaged-", 0) == 0) {
+            kept.push_back(
+                Platform::AtomicFile::ReadAll(entry.path()).value_or(std::vector<std::uint8_t>{}));
+        }
+    }
+    return kept;
+}
+
+TEST_F(RequestQueueTest, AnUnreadableFileIsKeptAsideAndDoesNotStopTheQueue) {
     const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
     const std::vector<std::uint8_t> junk{0x00, 0x01, 0x02};
     ASSERT_TRUE(Platform::AtomicFile::Replace(path, junk).ok);
     bool loaded = false;
     server().LoadRequests([&] { loaded = true; });
+    Frames(2);
     EXPECT_TRUE(loaded);
+    EXPECT_TRUE(KeptDamagedFiles(dataDir) == std::vector<std::vector<std::uint8_t>>{junk});
     PostRead("a");
     EXPECT_EQ(FileIds(), std::vector<std::string>{"a"});
+}
+
+TEST_F(RequestQueueTest, ADamagedFileIsKeptAsideAndTheRequestsBeforeTheDamageAreSent) {
+    WriteFileOfEarlierRun({"a", "b"});
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    const std::vector<std::uint8_t> whole = *Platform::AtomicFile::ReadAll(path);
+    // The bodies follow the item array, each as a byte array record: type, id, length, item type
+    // and the bytes. Both bodies have the same length.
+    const std::string bodyText =
+        RequestBody{"a", std::nullopt, Options{true, std::nullopt, false, std::nullopt}}.ToText();
+    const size_t secondBody = whole.size() - 1 - (10 + bodyText.size());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::string> sent;
+    };
+    std::vector<std::uint8_t> flipped = whole;
+    flipped[secondBody] = 0xFF;  // the second body's record type
+    const Case cases[] = {
+        {"cut inside the item array", {whole.begin(), whole.begin() + 300}, {}},
+        {"cut before the second body", {whole.begin(), whole.begin() + secondBody}, {"a"}},
+        {"second body's record damaged", flipped, {"a"}},
+        {"cut before the end mark", {whole.begin(), whole.end() - 1}, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+            std::filesystem::remove_all(entry.path());
+        }
+        ASSERT_TRUE(Platform::AtomicFile::Replace(path, c.bytes).ok);
+        log.clear();
+        const size_t sentBefore = http.sent().size();
+        bool loaded = false;
+        server().LoadRequests([&] { loaded = true; });
+        for (size_t i = 0; i < c.sent.size(); ++i) {
+            Frames(1);
+            AnswerLast(FakeHttp::Ok("true"));
+        }
+        Frames(2);
+        EXPECT_TRUE(loaded);
+        std::vector<std::string> sent;
+        for (size_t i = sentBefore; i < http.sent().size(); ++i) {
+            sent.push_back(SentId(i));
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_TRUE(KeptDamagedFiles(dataDir) == std::vector<std::vector<std::uint8_t>>{c.bytes})
+            << "the damaged file is kept as it was";
+        EXPECT_TRUE(
+            Logged("<color=#FF0000>[NewInternetManager] :: LoadRequests :: damaged "
+                   "request file"));
+        EXPECT_TRUE(Logged("recovered " + std::to_string(c.sent.size()) + " of "));
+    }
 }
 
 TEST_F(RequestQueueTest, PostingOfflineDropsTheRequestAndKeepsTheChangeMarks) {
