@@ -1,12 +1,18 @@
 #include "backend/NewInternetManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,6 +27,7 @@
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
 #include "data/nrbf/RequestListReader.h"
+#include "data/nrbf/Utf8.h"
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -57,6 +64,26 @@ bool Addressable(const std::string& url) {
     return url.find("://") != std::string::npos;
 }
 
+// The universal time now in strftime's `format`.
+std::string UtcNow(const char* format) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, format, &utc));
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
 }  // namespace
 
 // Keeps the request file equal to the queue without making the main thread wait for the disk.
@@ -89,6 +116,11 @@ public:
     }
     // Writes the list again unchanged.
     std::uint64_t Rewrite() { return Push(Change{Change::Kind::Rewrite, {}, {}}); }
+    // Appends `line` to the file of rejected requests and then removes the first request: the
+    // line is on disk before the request leaves the request file.
+    std::uint64_t SetAsideFront(std::string line) {
+        return Push(Change{Change::Kind::SetAside, {}, {}, std::move(line)});
+    }
 
     bool IsOnDisk(std::uint64_t change) const { return _written.load() >= change; }
 
@@ -117,9 +149,10 @@ public:
 
 private:
     struct Change {
-        enum class Kind { Append, PopFront, Replace, Rewrite } kind;
+        enum class Kind { Append, PopFront, Replace, Rewrite, SetAside } kind;
         Nrbf::StoredRequest request;
         Nrbf::StoredRequestList list;
+        std::string line;
     };
     struct DiskWait {
         std::uint64_t change;
@@ -154,13 +187,16 @@ private:
             std::vector<Change> changes = std::exchange(_changes, {});
             const std::uint64_t upTo = _requested;
             lock.unlock();
+            std::vector<std::string> errors;
             for (Change& change : changes) {
-                Apply(change);
+                Apply(change, errors);
             }
-            std::string error = WriteList();
+            errors.push_back(WriteList());
             lock.lock();
-            if (!error.empty()) {
-                _errors.push_back(std::move(error));
+            for (std::string& error : errors) {
+                if (!error.empty()) {
+                    _errors.push_back(std::move(error));
+                }
             }
             // A failed write still settles its changes: the queue goes on, and the failure is
             // logged; waiting would only stop every later answer from being handled.
@@ -180,11 +216,14 @@ private:
         _diskWaits.erase(first, _diskWaits.end());
     }
 
-    void Apply(Change& change) {
+    void Apply(Change& change, std::vector<std::string>& errors) {
         switch (change.kind) {
             case Change::Kind::Append:
                 _list.push_back(std::move(change.request));
                 break;
+            case Change::Kind::SetAside:
+                errors.push_back(AppendRejected(change.line));
+                [[fallthrough]];
             case Change::Kind::PopFront:
                 if (!_list.empty()) {
                     _list.erase(_list.begin());
@@ -196,6 +235,23 @@ private:
             case Change::Kind::Rewrite:
                 break;
         }
+    }
+
+    // Appends `line` and a line feed to the file of rejected requests and flushes it to disk.
+    // Empty on success, else what failed.
+    std::string AppendRejected(const std::string& line) const {
+        const std::filesystem::path path = _path.parent_path() / kRejectedFileName;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            return "cannot open " + path.string() + ": " + std::strerror(errno);
+        }
+        const std::string text = line + "\n";
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+            ::fsync(fd) == 0;
+        const std::string error = written ? std::string() : std::strerror(errno);
+        ::close(fd);
+        return error.empty() ? error : "cannot write " + path.string() + ": " + error;
     }
 
     // Empty on success, else what failed.
@@ -408,12 +464,7 @@ std::optional<Nrbf::StoredRequestList> NewInternetManager::RecoverDamagedFile(
 }
 
 std::string NewInternetManager::KeepDamagedFile(const std::filesystem::path& path) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path.string() + ".damaged-" + stamp;
+    const std::string base = path.string() + ".damaged-" + UtcNow("%Y%m%dT%H%M%SZ");
     std::error_code ec;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
@@ -503,6 +554,11 @@ Engine::Routine NewInternetManager::ProcessRequests() {
 
         const Platform::HttpResponse& answer = transfer->response();
         if (!answer.ok()) {
+            if (IsRefusal(answer) &&
+                ++queueOfRequests.front().refusals >= kRefusalsBeforeKeptAside) {
+                KeepAsideRefused(answer);
+                continue;
+            }
             OnRequestFailed(answer);
             if (!self.IsRunning()) {
                 co_return;
@@ -524,6 +580,43 @@ Engine::Routine NewInternetManager::ProcessRequests() {
             }
         }
     }
+}
+
+bool NewInternetManager::IsRefusal(const Platform::HttpResponse& answer) {
+    const long status = answer.status;
+    return answer.result == Platform::HttpResult::ProtocolError && status >= 400 && status < 500 &&
+           status != 401 && status != 408 && status != 429;
+}
+
+void NewInternetManager::KeepAsideRefused(const Platform::HttpResponse& answer) {
+    QueueElementRequest refused = std::move(queueOfRequests.front());
+    queueOfRequests.pop_front();
+    _writer->SetAsideFront(RejectedLine(refused, answer));
+    _retryDelay = kFirstRetryDelaySeconds;
+    // No analytics event fits a refused request; the line below is its report.
+    Dbg::Log(std::string(kSource) + "ProcessRequests :: the backend refused the request to " +
+                 refused.uri + " " + std::to_string(refused.refusals) + " times (HTTP " +
+                 std::to_string(answer.status) + "); it is kept in " + kRejectedFileName +
+                 " and the queue goes on",
+             Dbg::Red);
+}
+
+std::string NewInternetManager::RejectedLine(const QueueElementRequest& element,
+                                             const Platform::HttpResponse& answer) {
+    constexpr std::size_t kAnswerKept = 4096;
+    nlohmann::ordered_json line;
+    line["time"] = UtcNow("%Y-%m-%dT%H:%M:%SZ");
+    line["uri"] = element.uri;
+    line["status"] = answer.status;
+    line["attempts"] = element.refusals;
+    line["answer"] = answer.body.substr(0, kAnswerKept);
+    const std::string body(element.bodyRaw.begin(), element.bodyRaw.end());
+    if (Nrbf::Utf8::IsValid(body)) {
+        line["body"] = body;
+    } else {
+        line["bodyHex"] = Hex(element.bodyRaw);
+    }
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void NewInternetManager::OnRequestFailed(const Platform::HttpResponse& answer) {

@@ -5,10 +5,13 @@
 // leaves the queue only after a successful answer, and its callback then runs exactly once. A
 // failed request stays first: the error window is shown and the request is sent again after a
 // back-off (1 s, doubling up to 30 s, back to 1 s after a success), or at once when the error
-// window's button asks for a retry. Requests left in the file by an earlier run go first; their
-// answers are discarded. A file that does not decode is never deleted: it is renamed to
-// "requests.dat.damaged-<UTC time>" (logged in red), and the requests read whole before the damage
-// are sent.
+// window's button asks for a retry. A request the backend refuses (a client error that another
+// attempt cannot mend, IsRefusal) three times is moved with its last answer to
+// "rejected_requests.jsonl" in the data directory and logged in red; its callback never runs, and
+// the queue goes on. Requests left in the file by an earlier run go
+// first; their answers are discarded. A file that does not decode is never deleted: it is renamed
+// to "requests.dat.damaged-<UTC time>" (logged in red), and the requests read whole before the
+// damage are sent.
 //
 // The file is one whole list, rewritten after every change by a writer thread, so the main thread
 // never waits for the disk. Snapshots waiting for the writer are coalesced (the newest wins); a
@@ -50,6 +53,9 @@ public:
     static constexpr float kFirstRetryDelaySeconds = 1.0f;
     static constexpr float kMaxRetryDelaySeconds = 30.0f;
     static constexpr float kInternetCheckSeconds = 5.0f;
+    // A request the backend refuses this many times is moved to the file of rejected requests.
+    static constexpr int kRefusalsBeforeKeptAside = 3;
+    static constexpr const char* kRejectedFileName = "rejected_requests.jsonl";
 
     NewInternetManager();
     ~NewInternetManager() override;
@@ -101,6 +107,9 @@ public:
 
     // The error window's code for a failed answer.
     static ::ErrorCode ErrorHandling(Platform::HttpResult result);
+    // Whether `answer` refuses the request itself, so that sending it again cannot help: a client
+    // error other than 401 (a sign-in to renew), 408 (a time-out) and 429 (too many requests).
+    static bool IsRefusal(const Platform::HttpResponse& answer);
 
     // Checks the network every 5 s; the first time it is unreachable, reports
     // InternetIsNotConnected and ends. Started by the episode player on its own component.
@@ -150,6 +159,11 @@ private:
     void StartProcessing(std::function<void()> completion);
     Engine::Routine ProcessRequests();
     void OnRequestFailed(const Platform::HttpResponse& answer);
+    // Moves the first request, refused for the last time, to the file of rejected requests.
+    void KeepAsideRefused(const Platform::HttpResponse& answer);
+    // The request and its last answer as one JSON line of that file.
+    static std::string RejectedLine(const QueueElementRequest& element,
+                                    const Platform::HttpResponse& answer);
     void DirectGet(const std::string& url,
                    std::function<void(std::optional<std::string>)> response);
     Engine::Routine WaitForCacheThenGet(std::string url,

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +152,13 @@ protected:
         GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
     }
 
+    // Empties the data directory (between the cases of a table).
+    void RemoveDataFiles() {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+
     void AnswerLast(Platform::HttpResponse response) {
         ASSERT_FALSE(http.held().empty());
         http.Answer(http.held().back(), std::move(response));
@@ -219,6 +228,78 @@ TEST_F(RequestQueueTest, AFailedRequestIsRetriedWithBackOffUntilItSucceedsAndThe
     const size_t sent = http.sent().size();
     RunFor(1.05);
     EXPECT_EQ(http.sent().size(), sent + 1);
+}
+
+// The lines of the file of rejected requests, none when there is no such file.
+std::vector<nlohmann::json> RejectedLines(const std::filesystem::path& folder) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(folder / "rejected_requests.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
+}
+
+TEST_F(RequestQueueTest,
+       ARequestTheServerKeepsRefusingIsKeptAsideAfterThreeAttemptsAndTheQueueGoesOn) {
+    struct Case {
+        HttpResult result;
+        long status;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {HttpResult::ProtocolError, 400, true},
+        {HttpResult::ProtocolError, 403, true},
+        {HttpResult::ProtocolError, 404, true},
+        {HttpResult::ProtocolError, 422, true},
+        // Not the request's fault: an expired sign-in, a slow or busy server, no connection.
+        {HttpResult::ProtocolError, 401, false},
+        {HttpResult::ProtocolError, 408, false},
+        {HttpResult::ProtocolError, 429, false},
+        {HttpResult::ProtocolError, 500, false},
+        {HttpResult::ProtocolError, 503, false},
+        {HttpResult::ConnectionError, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        StartAgain();
+        RemoveDataFiles();
+        log.clear();
+        const size_t first = http.sent().size();
+        PostRead("a");
+        PostRead("b");
+        Frames(1);
+        // Five refusals, with the back-off between them (1, 2, 4 and 8 s).
+        for (int attempt = 1; attempt <= 5 && SentId(http.sent().size() - 1) == "a"; ++attempt) {
+            AnswerLast(FakeHttp::Error(c.result, c.status, R"({"error":"unknown member x"})"));
+            RunFor(1 << (attempt - 1));
+            RunFor(0.1);
+        }
+        const std::vector<nlohmann::json> rejected = RejectedLines(dataDir);
+        if (!c.keptAside) {
+            EXPECT_EQ(http.sent().size() - first, 6u) << "retried without end";
+            EXPECT_EQ(SentId(http.sent().size() - 1), "a") << "never skipped";
+            EXPECT_TRUE(rejected.empty());
+            EXPECT_EQ(FileIds(), (std::vector<std::string>{"a", "b"}));
+            continue;
+        }
+        ASSERT_EQ(http.sent().size() - first, 4u) << "three attempts of a, then b";
+        EXPECT_EQ(SentId(first + 3), "b");
+        EXPECT_EQ(FileIds(), std::vector<std::string>{"b"});
+        ASSERT_EQ(rejected.size(), 1u);
+        EXPECT_EQ(rejected[0].value("uri", ""), std::string(kBase) + "/read");
+        EXPECT_EQ(rejected[0].value("status", 0), c.status);
+        EXPECT_EQ(rejected[0].value("attempts", 0), 3);
+        EXPECT_EQ(rejected[0].value("body", ""), http.sent()[first].request.body)
+            << "nothing of the request is thrown away";
+        EXPECT_EQ(rejected[0].value("answer", ""), R"({"error":"unknown member x"})");
+        EXPECT_TRUE(
+            Logged("<color=#FF0000>[NewInternetManager] :: ProcessRequests :: the backend "
+                   "refused the request to http://backend.test/read 3 times"));
+        AnswerLast(FakeHttp::Ok("true"));
+        Frames(1);
+        EXPECT_EQ(answers.back(), "b=true");
+    }
 }
 
 TEST_F(RequestQueueTest, ClosingTheErrorWindowRetriesAtOnce) {
@@ -318,9 +399,7 @@ TEST_F(RequestQueueTest, ADamagedFileIsKeptAsideAndTheRequestsBeforeTheDamageAre
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartAgain();
-        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
-            std::filesystem::remove_all(entry.path());
-        }
+        RemoveDataFiles();
         ASSERT_TRUE(Platform::AtomicFile::Replace(path, c.bytes).ok);
         log.clear();
         const size_t sentBefore = http.sent().size();
