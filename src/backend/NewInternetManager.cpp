@@ -1,24 +1,16 @@
 #include "backend/NewInternetManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "backend/ConfigurationManager.h"
 #include "backend/RequestBody.h"
+#include "backend/RequestFileWriter.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
@@ -85,205 +77,6 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace
-
-// Keeps the request file equal to the queue without making the main thread wait for the disk.
-// The main thread hands over each change (append, removal of the first request, whole list); the
-// writer thread applies every change waiting at that moment to its own copy of the list and
-// writes the list once, so a burst of changes costs one write and the newest state wins. An empty
-// list deletes the file (a missing file means no pending requests). Each change gets a number;
-// IsOnDisk(n) tells whether a write holding change n has finished, and WhenOnDisk(n) completes
-// (through `poster`, on the main thread) once one has.
-class NewInternetManager::FileWriter {
-public:
-    FileWriter(std::filesystem::path path, Platform::MainThreadPoster poster)
-        : _path(std::move(path)), _poster(std::move(poster)), _thread([this] { Run(); }) {}
-
-    ~FileWriter() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _wake.notify_all();
-        _thread.join();  // the thread writes whatever is still waiting first
-    }
-
-    std::uint64_t Append(Nrbf::StoredRequest request) {
-        return Push(Change{Change::Kind::Append, std::move(request), {}});
-    }
-    std::uint64_t PopFront() { return Push(Change{Change::Kind::PopFront, {}, {}}); }
-    std::uint64_t Replace(Nrbf::StoredRequestList list) {
-        return Push(Change{Change::Kind::Replace, {}, std::move(list)});
-    }
-    // Writes the list again unchanged.
-    std::uint64_t Rewrite() { return Push(Change{Change::Kind::Rewrite, {}, {}}); }
-    // Appends `line` to the file of rejected requests and then removes the first request: the
-    // line is on disk before the request leaves the request file.
-    std::uint64_t SetAsideFront(std::string line) {
-        return Push(Change{Change::Kind::SetAside, {}, {}, std::move(line)});
-    }
-
-    bool IsOnDisk(std::uint64_t change) const { return _written.load() >= change; }
-
-    Engine::Completion<> WhenOnDisk(std::uint64_t change) {
-        Engine::Completion<> written;
-        std::lock_guard lock(_mutex);
-        if (IsOnDisk(change)) {
-            written.Complete();
-        } else {
-            _diskWaits.push_back({change, written});
-        }
-        return written;
-    }
-
-    // Blocks until every change handed over so far is on disk.
-    void Flush() {
-        std::unique_lock lock(_mutex);
-        _flushed.wait(lock, [this] { return _written.load() >= _requested; });
-    }
-
-    // Failures of writes since the last call, for the main thread to log.
-    std::vector<std::string> TakeErrors() {
-        std::lock_guard lock(_mutex);
-        return std::exchange(_errors, {});
-    }
-
-private:
-    struct Change {
-        enum class Kind { Append, PopFront, Replace, Rewrite, SetAside } kind;
-        Nrbf::StoredRequest request;
-        Nrbf::StoredRequestList list;
-        std::string line;
-    };
-    struct DiskWait {
-        std::uint64_t change;
-        Engine::Completion<> written;
-    };
-
-    std::uint64_t Push(Change change) {
-        std::uint64_t number;
-        bool idle;
-        {
-            std::lock_guard lock(_mutex);
-            number = ++_requested;
-            _changes.push_back(std::move(change));
-            idle = _idle;
-        }
-        // A busy writer looks for more changes before it sleeps; only an idle one needs waking.
-        if (idle) {
-            _wake.notify_one();
-        }
-        return number;
-    }
-
-    void Run() {
-        std::unique_lock lock(_mutex);
-        while (true) {
-            _idle = true;
-            _wake.wait(lock, [this] { return _stopping || !_changes.empty(); });
-            _idle = false;
-            if (_changes.empty()) {
-                return;  // stopping, and everything is written
-            }
-            std::vector<Change> changes = std::exchange(_changes, {});
-            const std::uint64_t upTo = _requested;
-            lock.unlock();
-            std::vector<std::string> errors;
-            for (Change& change : changes) {
-                Apply(change, errors);
-            }
-            errors.push_back(WriteList());
-            lock.lock();
-            for (std::string& error : errors) {
-                if (!error.empty()) {
-                    _errors.push_back(std::move(error));
-                }
-            }
-            // A failed write still settles its changes: the queue goes on, and the failure is
-            // logged; waiting would only stop every later answer from being handled.
-            _written = upTo;
-            _flushed.notify_all();
-            PostWritten(upTo);
-        }
-    }
-
-    // Hands the waits for changes up to `upTo` to the main thread. Called with the lock held.
-    void PostWritten(std::uint64_t upTo) {
-        auto first = std::partition(_diskWaits.begin(), _diskWaits.end(),
-                                    [upTo](const DiskWait& wait) { return wait.change > upTo; });
-        for (auto it = first; it != _diskWaits.end(); ++it) {
-            _poster([written = it->written] { written.Complete(); });
-        }
-        _diskWaits.erase(first, _diskWaits.end());
-    }
-
-    void Apply(Change& change, std::vector<std::string>& errors) {
-        switch (change.kind) {
-            case Change::Kind::Append:
-                _list.push_back(std::move(change.request));
-                break;
-            case Change::Kind::SetAside:
-                errors.push_back(AppendRejected(change.line));
-                [[fallthrough]];
-            case Change::Kind::PopFront:
-                if (!_list.empty()) {
-                    _list.erase(_list.begin());
-                }
-                break;
-            case Change::Kind::Replace:
-                _list = std::move(change.list);
-                break;
-            case Change::Kind::Rewrite:
-                break;
-        }
-    }
-
-    // Appends `line` and a line feed to the file of rejected requests and flushes it to disk.
-    // Empty on success, else what failed.
-    std::string AppendRejected(const std::string& line) const {
-        const std::filesystem::path path = _path.parent_path() / kRejectedFileName;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            return "cannot open " + path.string() + ": " + std::strerror(errno);
-        }
-        const std::string text = line + "\n";
-        const bool written =
-            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-            ::fsync(fd) == 0;
-        const std::string error = written ? std::string() : std::strerror(errno);
-        ::close(fd);
-        return error.empty() ? error : "cannot write " + path.string() + ": " + error;
-    }
-
-    // Empty on success, else what failed.
-    std::string WriteList() const {
-        std::error_code ec;
-        if (_list.empty()) {
-            std::filesystem::remove(_path, ec);
-            return ec ? "cannot delete " + _path.string() + ": " + ec.message() : std::string();
-        }
-        std::filesystem::create_directories(_path.parent_path(), ec);
-        Platform::FileStatus status = Platform::AtomicFile::Replace(
-            _path, Nrbf::Codec<Nrbf::StoredRequestList>::Encode(_list));
-        return status.ok ? std::string() : status.error;
-    }
-
-    const std::filesystem::path _path;
-    const Platform::MainThreadPoster _poster;
-    Nrbf::StoredRequestList _list;  // writer thread only
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _flushed;
-    std::vector<Change> _changes;
-    std::vector<std::string> _errors;
-    std::vector<DiskWait> _diskWaits;
-    std::uint64_t _requested = 0;
-    std::atomic<std::uint64_t> _written{0};
-    bool _stopping = false;
-    bool _idle = false;  // waiting for changes
-
-    std::thread _thread;  // last: starts once everything above is constructed
-};
 
 NewInternetManager::NewInternetManager() = default;
 NewInternetManager::~NewInternetManager() = default;
@@ -388,11 +181,11 @@ void NewInternetManager::PostRequest(RequestType type, const std::optional<std::
 }
 
 void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
-    FileWriter& writer = Writer();
+    RequestFileWriter& writer = Writer();
     Dbg::Log("New request added to queue, uri - " + element.uri + ", bodyraw - " +
                  std::to_string(element.bodyRaw.size()) + " bytes",
              Dbg::Cyan);
-    element.fileGeneration = writer.Append(element.ToStored());
+    writer.Append(element.ToStored());  // in the journal from here on
     queueOfRequests.push_back(std::move(element));
     if (!processingRequests) {
         StartProcessing({});
@@ -401,13 +194,11 @@ void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
 
 // --- the request file
 
-NewInternetManager::FileWriter& NewInternetManager::Writer() {
+RequestFileWriter& NewInternetManager::Writer() {
     if (!_writer) {
         RestoreFromFile();
-        Engine::Engine* engine = &Engine::Engine::Current();
-        _writer = std::make_unique<FileWriter>(
-            GameCore::localSaveManager().PathOf(SaveFileType::Requests),
-            [engine](std::function<void()> work) { engine->Post(std::move(work)); });
+        _writer = std::make_unique<RequestFileWriter>(
+            GameCore::localSaveManager().PathOf(SaveFileType::Requests));
         if (!queueOfRequests.empty()) {
             Nrbf::StoredRequestList list;
             list.reserve(queueOfRequests.size());
@@ -426,10 +217,19 @@ void NewInternetManager::RestoreFromFile() {
     }
     _restored = true;
     LocalSaveManager& files = GameCore::localSaveManager();
+    const std::string& path = files.PathOf(SaveFileType::Requests);
     std::optional<Nrbf::StoredRequestList> stored =
         files.LoadFromFile<Nrbf::StoredRequestList>(SaveFileType::Requests);
     if (!stored) {
-        stored = RecoverDamagedFile(files.PathOf(SaveFileType::Requests));
+        stored = RecoverDamagedFile(path);
+    }
+    // The journal holds what was queued after the file was last written (the removals of
+    // answered requests may not have reached the file): it goes after the file's requests.
+    Nrbf::StoredRequestList journaled = ReadJournal(RequestFileWriter::JournalOf(path));
+    if (!journaled.empty()) {
+        stored = stored.value_or(Nrbf::StoredRequestList());
+        stored->insert(stored->end(), std::make_move_iterator(journaled.begin()),
+                       std::make_move_iterator(journaled.end()));
     }
     if (!stored) {
         return;  // no file: nothing pending
@@ -461,6 +261,25 @@ std::optional<Nrbf::StoredRequestList> NewInternetManager::RecoverDamagedFile(
                  std::to_string(recovery.listed) + " requests; " + kept,
              Dbg::Red);
     return std::move(recovery.requests);
+}
+
+Nrbf::StoredRequestList NewInternetManager::ReadJournal(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return {};
+    }
+    std::string readError;
+    const std::vector<std::uint8_t> bytes =
+        Platform::AtomicFile::ReadAll(path, &readError).value_or(std::vector<std::uint8_t>());
+    RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(bytes);
+    const std::string damage = readError.empty() ? journal.damage : readError;
+    if (!damage.empty()) {
+        Dbg::Log(std::string(kSource) + "LoadRequests :: damaged request journal " + path.string() +
+                     " (" + damage + "): recovered " + std::to_string(journal.requests.size()) +
+                     " requests; " + KeepDamagedFile(path),
+                 Dbg::Red);
+    }
+    return std::move(journal.requests);
 }
 
 std::string NewInternetManager::KeepDamagedFile(const std::filesystem::path& path) {
@@ -544,7 +363,6 @@ Engine::Routine NewInternetManager::ProcessRequests() {
         request.body.assign(head.bodyRaw.begin(), head.bodyRaw.end());
         request.headers = {{"Content-type", "application/json"}};
         request.timeoutSeconds = kRequestTimeoutSeconds;
-        const std::uint64_t generation = head.fileGeneration;
 
         const Engine::Completion<> answered;
         Platform::HttpTransferPtr transfer = Http().Send(
@@ -568,7 +386,8 @@ Engine::Routine NewInternetManager::ProcessRequests() {
             co_await Engine::WaitForSeconds(delay);
             continue;
         }
-        co_await _writer->WhenOnDisk(generation);
+        // The request was in the journal before it was sent; its removal is written when the
+        // writer next can.
         QueueElementRequest done = std::move(queueOfRequests.front());
         queueOfRequests.pop_front();
         _writer->PopFront();

@@ -13,10 +13,12 @@
 // to "requests.dat.damaged-<UTC time>" (logged in red), and the requests read whole before the
 // damage are sent.
 //
-// The file is one whole list, rewritten after every change by a writer thread, so the main thread
-// never waits for the disk. Snapshots waiting for the writer are coalesced (the newest wins); a
-// request is on disk before its answer can remove it. SavingRequests() (pause, quit) waits until
-// the file is written.
+// A queued request is in the journal beside the file before AddRequestToQueue returns, so a game
+// killed after that still sends it at the next start; the file itself is one whole list,
+// rewritten by a writer thread, so the main thread never waits for the disk (RequestFileWriter).
+// Requests are sent and their answers handled without waiting for the writer; the removal of an
+// answered request reaches the file with a later write. SavingRequests() (pause, quit) waits until
+// the file is written and flushed.
 //
 // Direct requests (server time, content manifests) bypass the queue and are never stored.
 // Connection trouble is reported through ErrorCode to the observers, which bring up the
@@ -37,6 +39,7 @@
 #include "backend/InternetErrorCode.h"
 #include "backend/Options.h"
 #include "backend/QueueElementRequest.h"
+#include "backend/RequestFileWriter.h"
 #include "backend/RequestType.h"
 #include "core/base/ASingletonMonoConcrete.h"
 #include "core/base/ErrorCode.h"
@@ -55,7 +58,7 @@ public:
     static constexpr float kInternetCheckSeconds = 5.0f;
     // A request the backend refuses this many times is moved to the file of rejected requests.
     static constexpr int kRefusalsBeforeKeptAside = 3;
-    static constexpr const char* kRejectedFileName = "rejected_requests.jsonl";
+    static constexpr const char* kRejectedFileName = RequestFileWriter::kRejectedFileName;
 
     NewInternetManager();
     ~NewInternetManager() override;
@@ -143,16 +146,16 @@ protected:
     void Update(float deltaSeconds) override;
 
 private:
-    class FileWriter;
-
     Platform::IHttp& Http();
-    FileWriter& Writer();
+    RequestFileWriter& Writer();
     // Reads the request file into the front of the queue, once, before the queue first changes.
     void RestoreFromFile();
     // For a request file that does not decode: the requests read whole before the damage, with
     // the file moved aside (logged in red). None when there is no file.
     static std::optional<Nrbf::StoredRequestList> RecoverDamagedFile(
         const std::filesystem::path& path);
+    // The requests of the journal at `path`, what follows a damaged record kept aside (logged).
+    static Nrbf::StoredRequestList ReadJournal(const std::filesystem::path& path);
     // Renames the damaged file to "<name>.damaged-<UTC time>"; says what became of it.
     static std::string KeepDamagedFile(const std::filesystem::path& path);
     // Starts a processing run in a new scope, which stops the run before it.
@@ -174,7 +177,7 @@ private:
     InternetErrorCode errorCode = InternetErrorCode::InternetIsNotConnected;
     Platform::IHttp* _http = nullptr;
     std::unique_ptr<Platform::IHttp> _ownHttp;
-    std::unique_ptr<FileWriter> _writer;
+    std::unique_ptr<RequestFileWriter> _writer;
     bool _restored = false;
     bool _restoredAny = false;
     std::function<void()> _completion;  // of the current (or stopped) processing run

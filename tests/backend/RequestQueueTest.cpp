@@ -17,6 +17,7 @@
 #include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
 #include "backend/RequestBody.h"
+#include "backend/RequestFileWriter.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/windows/ErrorWindow.h"
@@ -339,6 +340,102 @@ TEST_F(RequestQueueTest, RequestsOfAnEarlierRunGoFirstAndTheirAnswersAreDiscarde
     EXPECT_EQ(SentIds(), (std::vector<std::string>{"old1", "old2", "new"}));
     EXPECT_EQ(answers, std::vector<std::string>{"new=true"});
     EXPECT_EQ(FileIds(), std::nullopt);
+}
+
+TEST_F(RequestQueueTest, AQueuedRequestIsInTheJournalBeforeAddingItReturns) {
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    PostRead("a");
+    PostRead("b");
+    // No flush and no frame: a game killed now still has both.
+    const auto bytes = Platform::AtomicFile::ReadAll(RequestFileWriter::JournalOf(path));
+    ASSERT_TRUE(bytes.has_value());
+    const RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(*bytes);
+    EXPECT_TRUE(journal.damage.empty()) << journal.damage;
+    ASSERT_EQ(journal.requests.size(), 2u);
+    EXPECT_NE(std::string(journal.requests[1].bodyRaw->begin(), journal.requests[1].bodyRaw->end())
+                  .find("\"id\" : \"b\""),
+              std::string::npos);
+
+    // Once the file holds them, the journal is emptied; it goes with the queue.
+    EXPECT_EQ(FileIds(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(std::filesystem::file_size(RequestFileWriter::JournalOf(path)), 0u);
+    StartAgain();
+    EXPECT_FALSE(std::filesystem::exists(RequestFileWriter::JournalOf(path)));
+}
+
+TEST_F(RequestQueueTest, TheJournalsRequestsGoAfterTheFilesAndADamagedRecordIsKeptAside) {
+    WriteFileOfEarlierRun({"old"});
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    std::vector<std::uint8_t> journal;
+    for (const char* id : {"new1", "new2"}) {
+        const std::string text = RequestBody{
+            id, std::nullopt,
+            Options{true, std::nullopt, false,
+                    std::nullopt}}.ToText();
+        const auto record = RequestFileWriter::JournalRecord(
+            {std::string(kBase) + "/read", std::vector<std::uint8_t>(text.begin(), text.end())});
+        journal.insert(journal.end(), record.begin(), record.end());
+    }
+    const std::vector<std::uint8_t> torn = {0x40, 0x01, 0x00, 0x00, 0x00, 0x01};
+    journal.insert(journal.end(), torn.begin(), torn.end());
+    ASSERT_TRUE(Platform::AtomicFile::Replace(RequestFileWriter::JournalOf(path), journal).ok);
+
+    bool loaded = false;
+    server().LoadRequests([&] { loaded = true; });
+    for (int i = 0; i < 3; ++i) {
+        Frames(1);
+        AnswerLast(FakeHttp::Ok("true"));
+    }
+    Frames(2);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(SentIds(), (std::vector<std::string>{"old", "new1", "new2"}));
+    EXPECT_TRUE(
+        Logged("<color=#FF0000>[NewInternetManager] :: LoadRequests :: damaged request "
+               "journal"));
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+        const std::string name = entry.path().filename().string();
+        kept = kept || (name.rfind("requests.dat.journal.damaged-", 0) == 0 &&
+                        Platform::AtomicFile::ReadAll(entry.path()) == journal);
+    }
+    EXPECT_TRUE(kept) << "the damaged journal is kept as it was";
+}
+
+TEST(RequestJournal, RecordsReadBackUpToTheFirstDamagedOne) {
+    const Nrbf::StoredRequest first{"http://backend.test/update",
+                                    std::vector<std::uint8_t>{'{', '}'}};
+    const Nrbf::StoredRequest second{"http://backend.test/read",
+                                     std::vector<std::uint8_t>{'[', ']'}};
+    std::vector<std::uint8_t> two = RequestFileWriter::JournalRecord(first);
+    const auto record = RequestFileWriter::JournalRecord(second);
+    two.insert(two.end(), record.begin(), record.end());
+    std::vector<std::uint8_t> flipped = two;
+    flipped[two.size() - record.size() + 4] ^= 0xFF;  // the second stream's first byte
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        size_t read;
+        const char* damage;
+    } cases[] = {
+        {"empty", {}, 0, ""},
+        {"two records", two, 2, ""},
+        {"second cut in its length", {two.begin(), two.end() - record.size() + 2}, 1, "cut short"},
+        {"second cut in its stream", {two.begin(), two.end() - 1}, 1, "does not decode"},
+        {"second changed", flipped, 1, "does not decode"},
+    };
+    for (const auto& c : cases) {
+        const RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(c.bytes);
+        ASSERT_EQ(journal.requests.size(), c.read) << c.name;
+        if (c.read > 0) {
+            EXPECT_EQ(journal.requests[0], first) << c.name;
+        }
+        if (c.read > 1) {
+            EXPECT_EQ(journal.requests[1], second) << c.name;
+        }
+        EXPECT_NE(journal.damage.find(c.damage), std::string::npos)
+            << c.name << ": " << journal.damage;
+        EXPECT_EQ(journal.damage.empty(), std::string(c.damage).empty()) << c.name;
+    }
 }
 
 TEST_F(RequestQueueTest, WithoutAFileLoadingCallsBackAtOnceAndSendsNothing) {
