@@ -1,15 +1,17 @@
 // The request queue's cost on the main thread and its round trip.
 //
 // AppendAndPersist/N: what one upload costs the main thread with N requests already pending:
-// serialising one changed value, building the body, queueing the request and handing the queue
-// to the file writer (as PlayerInfo::Notify causes). The transport holds every request, so the
-// queue only grows; it is rebuilt (untimed) every 10 posts (100 at N = 1,000) to stay near N. Log
-// lines go to a sink that drops them. FileWrite/N: the writer thread's work for the same queue
-// (encode, write, fsync, rename), measured by waiting for it; this is what stays off the main
-// thread. SmallUpdateRoundTrip: an update posted to the reference server on 127.0.0.1 until its
-// answer is handled on the main thread (frames pumped with no wait), through libcurl, including the
-// request file write the answer waits for; p50 and p99 are reported as counters.
-// HttpRoundTrip: the same update through the HTTP client alone.
+// serialising one changed value, building the body, queueing the request with its journal record
+// written and handing it to the file writer (as PlayerInfo::Notify causes). The transport holds
+// every request, so the queue only grows; it is rebuilt (untimed) every 10 posts (100 at N = 1,000)
+// to stay near N. Log lines go to a sink that drops them. FileWrite/N: the writer thread's work for
+// the same queue (encode, write, fsync, rename), measured by waiting for it; this is what stays off
+// the main thread. SmallUpdateRoundTrip: an update posted to the reference server on 127.0.0.1
+// until its answer is handled on the main thread (frames pumped with no wait), through libcurl;
+// neither the send nor the answer waits for the request file; p50 and p99 are reported as counters.
+// HttpRoundTrip: the same update through the HTTP client alone. QueuedAgainstBareUpdate: the two
+// alternated in one run against one server, so that both see the same machine; counters give
+// the p50 of each and their ratio.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +182,91 @@ void SmallUpdateRoundTrip(benchmark::State& state) {
     world.engine.reset();
 }
 BENCHMARK(SmallUpdateRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The bare HTTP exchange of an update, with the client's posted work run on this thread.
+class BareUpdate {
+public:
+    explicit BareUpdate(int port)
+        : _http([this](std::function<void()> work) {
+              std::lock_guard lock(_mutex);
+              _posted.push_back(std::move(work));
+          }) {
+        _request.method = Platform::HttpMethod::Post;
+        _request.url = "http://127.0.0.1:" + std::to_string(port) + "/update";
+        _request.headers = {{"Content-type", "application/json"}};
+    }
+
+    // The time of one exchange setting the balance to `value`; none when it failed.
+    std::optional<double> Send(int value) {
+        RequestBody body{"u1", "{\"diamonds\":" + std::to_string(value) + "}", kShortAnswer};
+        _request.body = body.ToText();
+        const auto start = Clock::now();
+        auto transfer = _http.Send(_request, {});
+        while (!transfer->isDone()) {
+            RunPosted();
+        }
+        const std::chrono::duration<double> took = Clock::now() - start;
+        return transfer->response().ok() ? std::optional<double>(took.count()) : std::nullopt;
+    }
+
+private:
+    void RunPosted() {
+        std::lock_guard lock(_mutex);
+        for (auto& work : _posted) {
+            work();
+        }
+        _posted.clear();
+    }
+
+    std::mutex _mutex;
+    std::vector<std::function<void()>> _posted;
+    Platform::CurlHttp _http;
+    Platform::HttpRequest _request;
+};
+
+// The time of one queued update, from the post until its answer has been handled.
+double QueuedUpdate(World& world, int value) {
+    bool answered = false;
+    const auto start = Clock::now();
+    world.PostChange(value, [&](const std::string&) { answered = true; });
+    while (!answered) {
+        world.engine->Step(0.0f);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void QueuedAgainstBareUpdate(benchmark::State& state) {
+    World world("against");
+    ReferenceServer reference(world.folder);
+    world.Address("http://127.0.0.1:" + std::to_string(reference.port));
+    BareUpdate bare(reference.port);
+    std::vector<double> queued;
+    std::vector<double> alone;
+    int value = 0;
+    for (auto _ : state) {
+        const double took = QueuedUpdate(world, ++value);
+        const std::optional<double> bareTook = bare.Send(++value);
+        if (!bareTook) {
+            state.SkipWithError("the bare update failed");
+            break;
+        }
+        state.SetIterationTime(took);
+        queued.push_back(took * 1e6);
+        alone.push_back(*bareTook * 1e6);
+    }
+    if (queued.empty()) {
+        return;
+    }
+    std::sort(queued.begin(), queued.end());
+    std::sort(alone.begin(), alone.end());
+    const double queuedP50 = queued[queued.size() / 2];
+    const double aloneP50 = alone[alone.size() / 2];
+    state.counters["queued_p50_us"] = queuedP50;
+    state.counters["http_p50_us"] = aloneP50;
+    state.counters["ratio_p50"] = queuedP50 / aloneP50;
+    world.engine.reset();
+}
+BENCHMARK(QueuedAgainstBareUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void HttpRoundTrip(benchmark::State& state) {
     World world("http");

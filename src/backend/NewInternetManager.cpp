@@ -1,16 +1,16 @@
 #include "backend/NewInternetManager.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
-#include <mutex>
+#include <nlohmann/json.hpp>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "backend/ConfigurationManager.h"
 #include "backend/RequestBody.h"
+#include "backend/RequestFileWriter.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
@@ -18,6 +18,8 @@
 #include "core/windows/WindowManager.h"
 #include "data/LocalSaveManager.h"
 #include "data/PlayerInfo.h"
+#include "data/nrbf/RequestListReader.h"
+#include "data/nrbf/Utf8.h"
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -55,177 +57,27 @@ bool Addressable(const std::string& url) {
     return url.find("://") != std::string::npos;
 }
 
+// The universal time now in strftime's `format`.
+std::string UtcNow(const char* format) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, format, &utc));
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
 }  // namespace
-
-// Keeps the request file equal to the queue without making the main thread wait for the disk.
-// The main thread hands over each change (append, removal of the first request, whole list); the
-// writer thread applies every change waiting at that moment to its own copy of the list and
-// writes the list once, so a burst of changes costs one write and the newest state wins. An empty
-// list deletes the file (a missing file means no pending requests). Each change gets a number;
-// IsOnDisk(n) tells whether a write holding change n has finished, and WhenOnDisk(n) completes
-// (through `poster`, on the main thread) once one has.
-class NewInternetManager::FileWriter {
-public:
-    FileWriter(std::filesystem::path path, Platform::MainThreadPoster poster)
-        : _path(std::move(path)), _poster(std::move(poster)), _thread([this] { Run(); }) {}
-
-    ~FileWriter() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _wake.notify_all();
-        _thread.join();  // the thread writes whatever is still waiting first
-    }
-
-    std::uint64_t Append(Nrbf::StoredRequest request) {
-        return Push(Change{Change::Kind::Append, std::move(request), {}});
-    }
-    std::uint64_t PopFront() { return Push(Change{Change::Kind::PopFront, {}, {}}); }
-    std::uint64_t Replace(Nrbf::StoredRequestList list) {
-        return Push(Change{Change::Kind::Replace, {}, std::move(list)});
-    }
-    // Writes the list again unchanged.
-    std::uint64_t Rewrite() { return Push(Change{Change::Kind::Rewrite, {}, {}}); }
-
-    bool IsOnDisk(std::uint64_t change) const { return _written.load() >= change; }
-
-    Engine::Completion<> WhenOnDisk(std::uint64_t change) {
-        Engine::Completion<> written;
-        std::lock_guard lock(_mutex);
-        if (IsOnDisk(change)) {
-            written.Complete();
-        } else {
-            _diskWaits.push_back({change, written});
-        }
-        return written;
-    }
-
-    // Blocks until every change handed over so far is on disk.
-    void Flush() {
-        std::unique_lock lock(_mutex);
-        _flushed.wait(lock, [this] { return _written.load() >= _requested; });
-    }
-
-    // Failures of writes since the last call, for the main thread to log.
-    std::vector<std::string> TakeErrors() {
-        std::lock_guard lock(_mutex);
-        return std::exchange(_errors, {});
-    }
-
-private:
-    struct Change {
-        enum class Kind { Append, PopFront, Replace, Rewrite } kind;
-        Nrbf::StoredRequest request;
-        Nrbf::StoredRequestList list;
-    };
-    struct DiskWait {
-        std::uint64_t change;
-        Engine::Completion<> written;
-    };
-
-    std::uint64_t Push(Change change) {
-        std::uint64_t number;
-        bool idle;
-        {
-            std::lock_guard lock(_mutex);
-            number = ++_requested;
-            _changes.push_back(std::move(change));
-            idle = _idle;
-        }
-        // A busy writer looks for more changes before it sleeps; only an idle one needs waking.
-        if (idle) {
-            _wake.notify_one();
-        }
-        return number;
-    }
-
-    void Run() {
-        std::unique_lock lock(_mutex);
-        while (true) {
-            _idle = true;
-            _wake.wait(lock, [this] { return _stopping || !_changes.empty(); });
-            _idle = false;
-            if (_changes.empty()) {
-                return;  // stopping, and everything is written
-            }
-            std::vector<Change> changes = std::exchange(_changes, {});
-            const std::uint64_t upTo = _requested;
-            lock.unlock();
-            for (Change& change : changes) {
-                Apply(change);
-            }
-            std::string error = WriteList();
-            lock.lock();
-            if (!error.empty()) {
-                _errors.push_back(std::move(error));
-            }
-            // A failed write still settles its changes: the queue goes on, and the failure is
-            // logged; waiting would only stop every later answer from being handled.
-            _written = upTo;
-            _flushed.notify_all();
-            PostWritten(upTo);
-        }
-    }
-
-    // Hands the waits for changes up to `upTo` to the main thread. Called with the lock held.
-    void PostWritten(std::uint64_t upTo) {
-        auto first = std::partition(_diskWaits.begin(), _diskWaits.end(),
-                                    [upTo](const DiskWait& wait) { return wait.change > upTo; });
-        for (auto it = first; it != _diskWaits.end(); ++it) {
-            _poster([written = it->written] { written.Complete(); });
-        }
-        _diskWaits.erase(first, _diskWaits.end());
-    }
-
-    void Apply(Change& change) {
-        switch (change.kind) {
-            case Change::Kind::Append:
-                _list.push_back(std::move(change.request));
-                break;
-            case Change::Kind::PopFront:
-                if (!_list.empty()) {
-                    _list.erase(_list.begin());
-                }
-                break;
-            case Change::Kind::Replace:
-                _list = std::move(change.list);
-                break;
-            case Change::Kind::Rewrite:
-                break;
-        }
-    }
-
-    // Empty on success, else what failed.
-    std::string WriteList() const {
-        std::error_code ec;
-        if (_list.empty()) {
-            std::filesystem::remove(_path, ec);
-            return ec ? "cannot delete " + _path.string() + ": " + ec.message() : std::string();
-        }
-        std::filesystem::create_directories(_path.parent_path(), ec);
-        Platform::FileStatus status = Platform::AtomicFile::Replace(
-            _path, Nrbf::Codec<Nrbf::StoredRequestList>::Encode(_list));
-        return status.ok ? std::string() : status.error;
-    }
-
-    const std::filesystem::path _path;
-    const Platform::MainThreadPoster _poster;
-    Nrbf::StoredRequestList _list;  // writer thread only
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _flushed;
-    std::vector<Change> _changes;
-    std::vector<std::string> _errors;
-    std::vector<DiskWait> _diskWaits;
-    std::uint64_t _requested = 0;
-    std::atomic<std::uint64_t> _written{0};
-    bool _stopping = false;
-    bool _idle = false;  // waiting for changes
-
-    std::thread _thread;  // last: starts once everything above is constructed
-};
 
 NewInternetManager::NewInternetManager() = default;
 NewInternetManager::~NewInternetManager() = default;
@@ -330,11 +182,11 @@ void NewInternetManager::PostRequest(RequestType type, const std::optional<std::
 }
 
 void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
-    FileWriter& writer = Writer();
+    RequestFileWriter& writer = Writer();
     Dbg::Log("New request added to queue, uri - " + element.uri + ", bodyraw - " +
                  std::to_string(element.bodyRaw.size()) + " bytes",
              Dbg::Cyan);
-    element.fileGeneration = writer.Append(element.ToStored());
+    writer.Append(element.ToStored());  // in the journal from here on
     queueOfRequests.push_back(std::move(element));
     if (!processingRequests) {
         StartProcessing({});
@@ -343,13 +195,11 @@ void NewInternetManager::AddRequestToQueue(QueueElementRequest element) {
 
 // --- the request file
 
-NewInternetManager::FileWriter& NewInternetManager::Writer() {
+RequestFileWriter& NewInternetManager::Writer() {
     if (!_writer) {
         RestoreFromFile();
-        Engine::Engine* engine = &Engine::Engine::Current();
-        _writer = std::make_unique<FileWriter>(
-            GameCore::localSaveManager().PathOf(SaveFileType::Requests),
-            [engine](std::function<void()> work) { engine->Post(std::move(work)); });
+        _writer = std::make_unique<RequestFileWriter>(
+            GameCore::localSaveManager().PathOf(SaveFileType::Requests));
         if (!queueOfRequests.empty()) {
             Nrbf::StoredRequestList list;
             list.reserve(queueOfRequests.size());
@@ -368,13 +218,22 @@ void NewInternetManager::RestoreFromFile() {
     }
     _restored = true;
     LocalSaveManager& files = GameCore::localSaveManager();
+    const std::string& path = files.PathOf(SaveFileType::Requests);
     std::optional<Nrbf::StoredRequestList> stored =
         files.LoadFromFile<Nrbf::StoredRequestList>(SaveFileType::Requests);
     if (!stored) {
-        // Nothing to send, or a file that cannot be decoded (logged); either way it holds no
-        // request that could ever be sent, and the next write replaces it.
-        files.DeleteFile(SaveFileType::Requests);
-        return;
+        stored = RecoverDamagedFile(path);
+    }
+    // The journal holds what was queued after the file was last written (the removals of
+    // answered requests may not have reached the file): it goes after the file's requests.
+    Nrbf::StoredRequestList journaled = ReadJournal(RequestFileWriter::JournalOf(path));
+    if (!journaled.empty()) {
+        stored = stored.value_or(Nrbf::StoredRequestList());
+        stored->insert(stored->end(), std::make_move_iterator(journaled.begin()),
+                       std::make_move_iterator(journaled.end()));
+    }
+    if (!stored) {
+        return;  // no file: nothing pending
     }
     _restoredAny = true;
     // The file is kept until the requests it holds have been delivered (the writer rewrites it as
@@ -383,6 +242,60 @@ void NewInternetManager::RestoreFromFile() {
     for (auto it = stored->rbegin(); it != stored->rend(); ++it) {
         queueOfRequests.push_front(QueueElementRequest::FromStored(*it));
     }
+}
+
+std::optional<Nrbf::StoredRequestList> NewInternetManager::RecoverDamagedFile(
+    const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return std::nullopt;
+    }
+    std::string readError;
+    const std::vector<std::uint8_t> bytes =
+        Platform::AtomicFile::ReadAll(path, &readError).value_or(std::vector<std::uint8_t>());
+    Nrbf::RequestListReader::Recovery recovery = Nrbf::RequestListReader::ReadUpToDamage(bytes);
+    const std::string damage = readError.empty() ? recovery.error : readError;
+    // The file is never deleted: what could not be read may still be worth reading by hand.
+    const std::string kept = KeepDamagedFile(path);
+    Dbg::Log(std::string(kSource) + "LoadRequests :: damaged request file " + path.string() + " (" +
+                 damage + "): recovered " + std::to_string(recovery.requests.size()) + " of " +
+                 std::to_string(recovery.listed) + " requests; " + kept,
+             Dbg::Red);
+    return std::move(recovery.requests);
+}
+
+Nrbf::StoredRequestList NewInternetManager::ReadJournal(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return {};
+    }
+    std::string readError;
+    const std::vector<std::uint8_t> bytes =
+        Platform::AtomicFile::ReadAll(path, &readError).value_or(std::vector<std::uint8_t>());
+    RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(bytes);
+    const std::string damage = readError.empty() ? journal.damage : readError;
+    if (!damage.empty()) {
+        Dbg::Log(std::string(kSource) + "LoadRequests :: damaged request journal " + path.string() +
+                     " (" + damage + "): recovered " + std::to_string(journal.requests.size()) +
+                     " requests; " + KeepDamagedFile(path),
+                 Dbg::Red);
+    }
+    return std::move(journal.requests);
+}
+
+std::string NewInternetManager::KeepDamagedFile(const std::filesystem::path& path) {
+    const std::string base = path.string() + ".damaged-" + UtcNow("%Y%m%dT%H%M%SZ");
+    std::error_code ec;
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (std::filesystem::exists(aside, ec)) {
+            continue;
+        }
+        std::filesystem::rename(path, aside, ec);
+        return ec ? "it could not be kept (" + ec.message() + ") and will be written over"
+                  : "the file is kept as " + aside;
+    }
+    return "it could not be kept (no free name) and will be written over";
 }
 
 void NewInternetManager::SavingRequests() {
@@ -451,7 +364,6 @@ Engine::Routine NewInternetManager::ProcessRequests() {
         request.body.assign(head.bodyRaw.begin(), head.bodyRaw.end());
         request.headers = {{"Content-type", "application/json"}};
         request.timeoutSeconds = kRequestTimeoutSeconds;
-        const std::uint64_t generation = head.fileGeneration;
 
         const Engine::Completion<> answered;
         Platform::HttpTransferPtr transfer = Http().Send(
@@ -461,6 +373,11 @@ Engine::Routine NewInternetManager::ProcessRequests() {
 
         const Platform::HttpResponse& answer = transfer->response();
         if (!answer.ok()) {
+            if (IsRefusal(answer) &&
+                ++queueOfRequests.front().refusals >= kRefusalsBeforeKeptAside) {
+                KeepAsideRefused(answer);
+                continue;
+            }
             OnRequestFailed(answer);
             if (!self.IsRunning()) {
                 co_return;
@@ -470,7 +387,8 @@ Engine::Routine NewInternetManager::ProcessRequests() {
             co_await Engine::WaitForSeconds(delay);
             continue;
         }
-        co_await _writer->WhenOnDisk(generation);
+        // The request was in the journal before it was sent; its removal is written when the
+        // writer next can.
         QueueElementRequest done = std::move(queueOfRequests.front());
         queueOfRequests.pop_front();
         _writer->PopFront();
@@ -482,6 +400,43 @@ Engine::Routine NewInternetManager::ProcessRequests() {
             }
         }
     }
+}
+
+bool NewInternetManager::IsRefusal(const Platform::HttpResponse& answer) {
+    const long status = answer.status;
+    return answer.result == Platform::HttpResult::ProtocolError && status >= 400 && status < 500 &&
+           status != 401 && status != 408 && status != 429;
+}
+
+void NewInternetManager::KeepAsideRefused(const Platform::HttpResponse& answer) {
+    QueueElementRequest refused = std::move(queueOfRequests.front());
+    queueOfRequests.pop_front();
+    _writer->SetAsideFront(RejectedLine(refused, answer));
+    _retryDelay = kFirstRetryDelaySeconds;
+    // No analytics event fits a refused request; the line below is its report.
+    Dbg::Log(std::string(kSource) + "ProcessRequests :: the backend refused the request to " +
+                 refused.uri + " " + std::to_string(refused.refusals) + " times (HTTP " +
+                 std::to_string(answer.status) + "); it is kept in " + kRejectedFileName +
+                 " and the queue goes on",
+             Dbg::Red);
+}
+
+std::string NewInternetManager::RejectedLine(const QueueElementRequest& element,
+                                             const Platform::HttpResponse& answer) {
+    constexpr std::size_t kAnswerKept = 4096;
+    nlohmann::ordered_json line;
+    line["time"] = UtcNow("%Y-%m-%dT%H:%M:%SZ");
+    line["uri"] = element.uri;
+    line["status"] = answer.status;
+    line["attempts"] = element.refusals;
+    line["answer"] = answer.body.substr(0, kAnswerKept);
+    const std::string body(element.bodyRaw.begin(), element.bodyRaw.end());
+    if (Nrbf::Utf8::IsValid(body)) {
+        line["body"] = body;
+    } else {
+        line["bodyHex"] = Hex(element.bodyRaw);
+    }
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void NewInternetManager::OnRequestFailed(const Platform::HttpResponse& answer) {

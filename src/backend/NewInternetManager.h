@@ -5,13 +5,20 @@
 // leaves the queue only after a successful answer, and its callback then runs exactly once. A
 // failed request stays first: the error window is shown and the request is sent again after a
 // back-off (1 s, doubling up to 30 s, back to 1 s after a success), or at once when the error
-// window's button asks for a retry. Requests left in the file by an earlier run go first; their
-// answers are discarded.
+// window's button asks for a retry. A request the backend refuses (a client error that another
+// attempt cannot mend, IsRefusal) three times is moved with its last answer to
+// "rejected_requests.jsonl" in the data directory and logged in red; its callback never runs, and
+// the queue goes on. Requests left in the file by an earlier run go
+// first; their answers are discarded. A file that does not decode is never deleted: it is renamed
+// to "requests.dat.damaged-<UTC time>" (logged in red), and the requests read whole before the
+// damage are sent.
 //
-// The file is one whole list, rewritten after every change by a writer thread, so the main thread
-// never waits for the disk. Snapshots waiting for the writer are coalesced (the newest wins); a
-// request is on disk before its answer can remove it. SavingRequests() (pause, quit) waits until
-// the file is written.
+// A queued request is in the journal beside the file before AddRequestToQueue returns, so a game
+// killed after that still sends it at the next start; the file itself is one whole list,
+// rewritten by a writer thread, so the main thread never waits for the disk (RequestFileWriter).
+// Requests are sent and their answers handled without waiting for the writer; the removal of an
+// answered request reaches the file with a later write. SavingRequests() (pause, quit) waits until
+// the file is written and flushed.
 //
 // Direct requests (server time, content manifests) bypass the queue and are never stored.
 // Connection trouble is reported through ErrorCode to the observers, which bring up the
@@ -20,6 +27,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,10 +38,12 @@
 #include "backend/BundleRequestData.h"
 #include "backend/InternetErrorCode.h"
 #include "backend/QueueElementRequest.h"
+#include "backend/RequestFileWriter.h"
 #include "backend/RequestType.h"
 #include "core/base/ASingletonMonoConcrete.h"
 #include "core/base/ErrorCode.h"
 #include "core/base/Observer.h"
+#include "data/nrbf/StoredRequest.h"
 #include "platform/engine/RoutineScope.h"
 #include "platform/services/Http.h"
 
@@ -47,6 +57,9 @@ public:
     static constexpr float kFirstRetryDelaySeconds = 1.0f;
     static constexpr float kMaxRetryDelaySeconds = 30.0f;
     static constexpr float kInternetCheckSeconds = 5.0f;
+    // A request the backend refuses this many times is moved to the file of rejected requests.
+    static constexpr int kRefusalsBeforeKeptAside = 3;
+    static constexpr const char* kRejectedFileName = RequestFileWriter::kRejectedFileName;
 
     NewInternetManager();
     ~NewInternetManager() override;
@@ -98,6 +111,9 @@ public:
 
     // The error window's code for a failed answer.
     static ::ErrorCode ErrorHandling(Platform::HttpResult result);
+    // Whether `answer` refuses the request itself, so that sending it again cannot help: a client
+    // error other than 401 (a sign-in to renew), 408 (a time-out) and 429 (too many requests).
+    static bool IsRefusal(const Platform::HttpResponse& answer);
 
     // Checks the network every 5 s; the first time it is unreachable, reports
     // InternetIsNotConnected and ends. Started by the episode player on its own component.
@@ -131,16 +147,27 @@ protected:
     void Update(float deltaSeconds) override;
 
 private:
-    class FileWriter;
-
     Platform::IHttp& Http();
-    FileWriter& Writer();
+    RequestFileWriter& Writer();
     // Reads the request file into the front of the queue, once, before the queue first changes.
     void RestoreFromFile();
+    // For a request file that does not decode: the requests read whole before the damage, with
+    // the file moved aside (logged in red). None when there is no file.
+    static std::optional<Nrbf::StoredRequestList> RecoverDamagedFile(
+        const std::filesystem::path& path);
+    // The requests of the journal at `path`, what follows a damaged record kept aside (logged).
+    static Nrbf::StoredRequestList ReadJournal(const std::filesystem::path& path);
+    // Renames the damaged file to "<name>.damaged-<UTC time>"; says what became of it.
+    static std::string KeepDamagedFile(const std::filesystem::path& path);
     // Starts a processing run in a new scope, which stops the run before it.
     void StartProcessing(std::function<void()> completion);
     Engine::Routine ProcessRequests();
     void OnRequestFailed(const Platform::HttpResponse& answer);
+    // Moves the first request, refused for the last time, to the file of rejected requests.
+    void KeepAsideRefused(const Platform::HttpResponse& answer);
+    // The request and its last answer as one JSON line of that file.
+    static std::string RejectedLine(const QueueElementRequest& element,
+                                    const Platform::HttpResponse& answer);
     void DirectGet(const std::string& url,
                    std::function<void(std::optional<std::string>)> response);
     Engine::Routine WaitForCacheThenGet(std::string url,
@@ -151,7 +178,7 @@ private:
     InternetErrorCode errorCode = InternetErrorCode::InternetIsNotConnected;
     Platform::IHttp* _http = nullptr;
     std::unique_ptr<Platform::IHttp> _ownHttp;
-    std::unique_ptr<FileWriter> _writer;
+    std::unique_ptr<RequestFileWriter> _writer;
     bool _restored = false;
     bool _restoredAny = false;
     std::function<void()> _completion;  // of the current (or stopped) processing run

@@ -17,9 +17,8 @@ struct QueueElementRequest {
     std::vector<std::uint8_t> bodyRaw;
     std::function<void(const Platform::HttpResponse&)> response;
 
-    // The request file write that first holds this request; its answer may only remove it once
-    // that write has reached the disk.
-    std::uint64_t fileGeneration = 0;
+    // Answers so far that refused the request itself (not written to the file).
+    int refusals = 0;
 
     Nrbf::StoredRequest ToStored() const { return Nrbf::StoredRequest{uri, bodyRaw}; }
     // A missing address or body in a file written elsewhere reads as empty.

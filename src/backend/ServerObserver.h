@@ -1,7 +1,11 @@
 // The one observer of the player document: turns every PlayerInfo::Notify into an update request
 // carrying the changed values. The request asks for the whole document back whenever the backend
 // is expected to have changed it (a timer waiting for its start time, a refill that may be due),
-// and that document then replaces the local one.
+// and that document then replaces the local one, with what changed locally after the request was
+// queued applied on top: the changes of the updates of the same account still queued (the
+// backend applies them next) and the changes not uploaded yet, which are then uploaded. The local
+// document is then what the backend holds once the queue is delivered, so its change marks are
+// cleared.
 #pragma once
 
 #include <chrono>

@@ -3,7 +3,11 @@
 // and what the upload does with the answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "backend/AccountFixture.h"
+#include "backend/RequestBody.h"
 #include "data/NewStorage.h"
 #include "data/SetupTimerToken.h"
 
@@ -74,6 +78,74 @@ TEST_F(AccountUploadTest, AnUploadDueForARefillTakesTheServersDocument) {
     EXPECT_EQ(info().Storage->tickets.Value(), 3) << "the refill arrives with the document";
     EXPECT_EQ(info().Storage->ServerTime, DateTime::ParseIso(kNow)) << "kept from the load";
     EXPECT_TRUE(Logged("[ServerObserver] :: Storage uploaded to server"));
+}
+
+// The upload asks for the document back; before its answer is handled, `later` happens. The
+// answer's document holds 3 tickets, 3 gems and season s1 at episode 2.
+TEST_F(AccountUploadTest, TheAnswersDocumentKeepsWhatChangedLocallyAfterTheUploadWasQueued) {
+    const auto queueRaw = [](const std::string& path, const std::string& body) {
+        QueueElementRequest element;
+        element.uri = std::string(kBase) + path;
+        element.bodyRaw.assign(body.begin(), body.end());
+        GameCore::server().AddRequestToQueue(std::move(element));
+    };
+    const auto update = [](const std::string& id, const std::string& data) {
+        return RequestBody{id, data, Options{true, std::nullopt, false, std::nullopt}}.ToText();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> later;
+        int tickets;
+        std::string episode;
+        std::string appVersion;
+        bool uploadsUnsent;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 3, "episode 2", "1.0", false},
+        {"an update of the balance queued",
+         [&] { queueRaw("/update", update("p", R"({"tickets":6})")); }, 6, "episode 2", "1.0",
+         false},
+        {"an update of a season's member queued",
+         [&] { queueRaw("/update", update("p", R"({"seasons.s1.current_episode":"episode 4"})")); },
+         3, "episode 4", "1.0", false},
+        {"an update of another account queued",
+         [&] { queueRaw("/update", update("q", R"({"tickets":9})")); }, 3, "episode 2", "1.0",
+         false},
+        {"a read queued", [&] { queueRaw("/read", update("p", R"({"tickets":9})")); }, 3,
+         "episode 2", "1.0", false},
+        {"a change not uploaded yet", [] { info().Storage->appVersion.SetValue("2.0"); }, 3,
+         "episode 2", "2.0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDocument(R"({"id":"p","tickets":1,"tickets_respawn":"2024-05-01T05:00:00Z",)"
+                     R"("appVersion":"1.0"})");
+        const size_t sentBefore = http.sent().size();
+        answer = [](const std::string& path, const std::string& body) {
+            if (path == "/update" && AsksBool(body, false)) {
+                return std::optional(
+                    FakeHttp::Ok(R"({"data":{"id":"p","tickets":3,"diamonds":3,"appVersion":"1.0",)"
+                                 R"("seasons":{"s1":{"current_episode":"episode 2"}}}})"));
+            }
+            return std::optional(FakeHttp::Ok("true"));
+        };
+        info().Storage->diamonds.SetValue(3);
+        info().Notify();
+        c.later();
+        Pump();
+        const NewStorage& storage = *info().Storage;
+        EXPECT_EQ(storage.tickets.Value(), c.tickets);
+        EXPECT_EQ(storage.diamonds.Value(), 3);
+        ASSERT_NE(storage.seasons.Find("s1"), nullptr);
+        EXPECT_EQ(storage.seasons.Find("s1")->current_episode.Value(), NullableString(c.episode));
+        EXPECT_EQ(storage.appVersion.Value(), NullableString(c.appVersion));
+        const std::vector<std::string> sent = Sent();
+        const bool uploaded = std::any_of(sent.begin() + sentBefore, sent.end(), [](auto& r) {
+            return r.find(R"("appVersion":"2.0")") != std::string::npos;
+        });
+        EXPECT_EQ(uploaded, c.uploadsUnsent);
+        EXPECT_EQ(info().SaveToJSON(false), "{}") << "nothing is left to upload";
+    }
 }
 
 TEST_F(AccountUploadTest, AShortConfirmationLeavesTheLocalDocument) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
 #include "backend/RequestBody.h"
+#include "backend/RequestFileWriter.h"
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/windows/ErrorWindow.h"
@@ -141,6 +144,24 @@ protected:
         ASSERT_TRUE(GameCore::localSaveManager().SaveToFile(SaveFileType::Requests, list).ok);
     }
 
+    // A new game process as far as the queue is concerned: a fresh engine and manager over the
+    // same data directory.
+    void StartAgain() {
+        engine.reset();
+        engine = std::make_unique<Engine::Engine>();
+        GameCore::config()._serverUrl = kBase;
+        server().InitServerRequestMap();
+        server().SetHttp(&http);
+        GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
+    }
+
+    // Empties the data directory (between the cases of a table).
+    void RemoveDataFiles() {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+
     void AnswerLast(Platform::HttpResponse response) {
         ASSERT_FALSE(http.held().empty());
         http.Answer(http.held().back(), std::move(response));
@@ -212,6 +233,78 @@ TEST_F(RequestQueueTest, AFailedRequestIsRetriedWithBackOffUntilItSucceedsAndThe
     EXPECT_EQ(http.sent().size(), sent + 1);
 }
 
+// The lines of the file of rejected requests, none when there is no such file.
+std::vector<nlohmann::json> RejectedLines(const std::filesystem::path& folder) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(folder / "rejected_requests.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
+}
+
+TEST_F(RequestQueueTest,
+       ARequestTheServerKeepsRefusingIsKeptAsideAfterThreeAttemptsAndTheQueueGoesOn) {
+    struct Case {
+        HttpResult result;
+        long status;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {HttpResult::ProtocolError, 400, true},
+        {HttpResult::ProtocolError, 403, true},
+        {HttpResult::ProtocolError, 404, true},
+        {HttpResult::ProtocolError, 422, true},
+        // Not the request's fault: an expired sign-in, a slow or busy server, no connection.
+        {HttpResult::ProtocolError, 401, false},
+        {HttpResult::ProtocolError, 408, false},
+        {HttpResult::ProtocolError, 429, false},
+        {HttpResult::ProtocolError, 500, false},
+        {HttpResult::ProtocolError, 503, false},
+        {HttpResult::ConnectionError, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        StartAgain();
+        RemoveDataFiles();
+        log.clear();
+        const size_t first = http.sent().size();
+        PostRead("a");
+        PostRead("b");
+        Frames(1);
+        // Five refusals, with the back-off between them (1, 2, 4 and 8 s).
+        for (int attempt = 1; attempt <= 5 && SentId(http.sent().size() - 1) == "a"; ++attempt) {
+            AnswerLast(FakeHttp::Error(c.result, c.status, R"({"error":"unknown member x"})"));
+            RunFor(1 << (attempt - 1));
+            RunFor(0.1);
+        }
+        const std::vector<nlohmann::json> rejected = RejectedLines(dataDir);
+        if (!c.keptAside) {
+            EXPECT_EQ(http.sent().size() - first, 6u) << "retried without end";
+            EXPECT_EQ(SentId(http.sent().size() - 1), "a") << "never skipped";
+            EXPECT_TRUE(rejected.empty());
+            EXPECT_EQ(FileIds(), (std::vector<std::string>{"a", "b"}));
+            continue;
+        }
+        ASSERT_EQ(http.sent().size() - first, 4u) << "three attempts of a, then b";
+        EXPECT_EQ(SentId(first + 3), "b");
+        EXPECT_EQ(FileIds(), std::vector<std::string>{"b"});
+        ASSERT_EQ(rejected.size(), 1u);
+        EXPECT_EQ(rejected[0].value("uri", ""), std::string(kBase) + "/read");
+        EXPECT_EQ(rejected[0].value("status", 0), c.status);
+        EXPECT_EQ(rejected[0].value("attempts", 0), 3);
+        EXPECT_EQ(rejected[0].value("body", ""), http.sent()[first].request.body)
+            << "nothing of the request is thrown away";
+        EXPECT_EQ(rejected[0].value("answer", ""), R"({"error":"unknown member x"})");
+        EXPECT_TRUE(
+            Logged("<color=#FF0000>[NewInternetManager] :: ProcessRequests :: the backend "
+                   "refused the request to http://backend.test/read 3 times"));
+        AnswerLast(FakeHttp::Ok("true"));
+        Frames(1);
+        EXPECT_EQ(answers.back(), "b=true");
+    }
+}
+
 TEST_F(RequestQueueTest, ClosingTheErrorWindowRetriesAtOnce) {
     PostRead("a");
     Frames(1);
@@ -251,6 +344,102 @@ TEST_F(RequestQueueTest, RequestsOfAnEarlierRunGoFirstAndTheirAnswersAreDiscarde
     EXPECT_EQ(FileIds(), std::nullopt);
 }
 
+TEST_F(RequestQueueTest, AQueuedRequestIsInTheJournalBeforeAddingItReturns) {
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    PostRead("a");
+    PostRead("b");
+    // No flush and no frame: a game killed now still has both.
+    const auto bytes = Platform::AtomicFile::ReadAll(RequestFileWriter::JournalOf(path));
+    ASSERT_TRUE(bytes.has_value());
+    const RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(*bytes);
+    EXPECT_TRUE(journal.damage.empty()) << journal.damage;
+    ASSERT_EQ(journal.requests.size(), 2u);
+    EXPECT_NE(std::string(journal.requests[1].bodyRaw->begin(), journal.requests[1].bodyRaw->end())
+                  .find("\"id\" : \"b\""),
+              std::string::npos);
+
+    // Once the file holds them, the journal is emptied; it goes with the queue.
+    EXPECT_EQ(FileIds(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(std::filesystem::file_size(RequestFileWriter::JournalOf(path)), 0u);
+    StartAgain();
+    EXPECT_FALSE(std::filesystem::exists(RequestFileWriter::JournalOf(path)));
+}
+
+TEST_F(RequestQueueTest, TheJournalsRequestsGoAfterTheFilesAndADamagedRecordIsKeptAside) {
+    WriteFileOfEarlierRun({"old"});
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    std::vector<std::uint8_t> journal;
+    for (const char* id : {"new1", "new2"}) {
+        const std::string text = RequestBody{
+            id, std::nullopt,
+            Options{true, std::nullopt, false,
+                    std::nullopt}}.ToText();
+        const auto record = RequestFileWriter::JournalRecord(
+            {std::string(kBase) + "/read", std::vector<std::uint8_t>(text.begin(), text.end())});
+        journal.insert(journal.end(), record.begin(), record.end());
+    }
+    const std::vector<std::uint8_t> torn = {0x40, 0x01, 0x00, 0x00, 0x00, 0x01};
+    journal.insert(journal.end(), torn.begin(), torn.end());
+    ASSERT_TRUE(Platform::AtomicFile::Replace(RequestFileWriter::JournalOf(path), journal).ok);
+
+    bool loaded = false;
+    server().LoadRequests([&] { loaded = true; });
+    for (int i = 0; i < 3; ++i) {
+        Frames(1);
+        AnswerLast(FakeHttp::Ok("true"));
+    }
+    Frames(2);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(SentIds(), (std::vector<std::string>{"old", "new1", "new2"}));
+    EXPECT_TRUE(
+        Logged("<color=#FF0000>[NewInternetManager] :: LoadRequests :: damaged request "
+               "journal"));
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
+        const std::string name = entry.path().filename().string();
+        kept = kept || (name.rfind("requests.dat.journal.damaged-", 0) == 0 &&
+                        Platform::AtomicFile::ReadAll(entry.path()) == journal);
+    }
+    EXPECT_TRUE(kept) << "the damaged journal is kept as it was";
+}
+
+TEST(RequestJournal, RecordsReadBackUpToTheFirstDamagedOne) {
+    const Nrbf::StoredRequest first{"http://backend.test/update",
+                                    std::vector<std::uint8_t>{'{', '}'}};
+    const Nrbf::StoredRequest second{"http://backend.test/read",
+                                     std::vector<std::uint8_t>{'[', ']'}};
+    std::vector<std::uint8_t> two = RequestFileWriter::JournalRecord(first);
+    const auto record = RequestFileWriter::JournalRecord(second);
+    two.insert(two.end(), record.begin(), record.end());
+    std::vector<std::uint8_t> flipped = two;
+    flipped[two.size() - record.size() + 4] ^= 0xFF;  // the second stream's first byte
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        size_t read;
+        const char* damage;
+    } cases[] = {
+        {"empty", {}, 0, ""},
+        {"two records", two, 2, ""},
+        {"second cut in its length", {two.begin(), two.end() - record.size() + 2}, 1, "cut short"},
+        {"second cut in its stream", {two.begin(), two.end() - 1}, 1, "does not decode"},
+        {"second changed", flipped, 1, "does not decode"},
+    };
+    for (const auto& c : cases) {
+        const RequestFileWriter::Journal journal = RequestFileWriter::ReadJournal(c.bytes);
+        ASSERT_EQ(journal.requests.size(), c.read) << c.name;
+        if (c.read > 0) {
+            EXPECT_EQ(journal.requests[0], first) << c.name;
+        }
+        if (c.read > 1) {
+            EXPECT_EQ(journal.requests[1], second) << c.name;
+        }
+        EXPECT_NE(journal.damage.find(c.damage), std::string::npos)
+            << c.name << ": " << journal.damage;
+        EXPECT_EQ(journal.damage.empty(), std::string(c.damage).empty()) << c.name;
+    }
+}
+
 TEST_F(RequestQueueTest, WithoutAFileLoadingCallsBackAtOnceAndSendsNothing) {
     bool loaded = false;
     server().LoadRequests([&] { loaded = true; });
@@ -259,15 +448,80 @@ TEST_F(RequestQueueTest, WithoutAFileLoadingCallsBackAtOnceAndSendsNothing) {
     EXPECT_TRUE(http.sent().empty());
 }
 
-TEST_F(RequestQueueTest, AnUnreadableFileIsDroppedAndDoesNotStopTheQueue) {
+// The files a damaged request file was moved to, with their content.
+std::vector<std::vector<std::uint8_t>> KeptDamagedFiles(const std::filesystem::path& folder) {
+    std::vector<std::vector<std::uint8_t>> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("requests.dat.damaged-", 0) == 0) {
+            kept.push_back(
+                Platform::AtomicFile::ReadAll(entry.path()).value_or(std::vector<std::uint8_t>{}));
+        }
+    }
+    return kept;
+}
+
+TEST_F(RequestQueueTest, AnUnreadableFileIsKeptAsideAndDoesNotStopTheQueue) {
     const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
     const std::vector<std::uint8_t> junk{0x00, 0x01, 0x02};
     ASSERT_TRUE(Platform::AtomicFile::Replace(path, junk).ok);
     bool loaded = false;
     server().LoadRequests([&] { loaded = true; });
+    Frames(2);
     EXPECT_TRUE(loaded);
+    EXPECT_TRUE(KeptDamagedFiles(dataDir) == std::vector<std::vector<std::uint8_t>>{junk});
     PostRead("a");
     EXPECT_EQ(FileIds(), std::vector<std::string>{"a"});
+}
+
+TEST_F(RequestQueueTest, ADamagedFileIsKeptAsideAndTheRequestsBeforeTheDamageAreSent) {
+    WriteFileOfEarlierRun({"a", "b"});
+    const std::string path = GameCore::localSaveManager().PathOf(SaveFileType::Requests);
+    const std::vector<std::uint8_t> whole = *Platform::AtomicFile::ReadAll(path);
+    // The bodies follow the item array, each as a byte array record: type, id, length, item type
+    // and the bytes. Both bodies have the same length.
+    const std::string bodyText =
+        RequestBody{"a", std::nullopt, Options{true, std::nullopt, false, std::nullopt}}.ToText();
+    const size_t secondBody = whole.size() - 1 - (10 + bodyText.size());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::string> sent;
+    };
+    std::vector<std::uint8_t> flipped = whole;
+    flipped[secondBody] = 0xFF;  // the second body's record type
+    const Case cases[] = {
+        {"cut inside the item array", {whole.begin(), whole.begin() + 300}, {}},
+        {"cut before the second body", {whole.begin(), whole.begin() + secondBody}, {"a"}},
+        {"second body's record damaged", flipped, {"a"}},
+        {"cut before the end mark", {whole.begin(), whole.end() - 1}, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        RemoveDataFiles();
+        ASSERT_TRUE(Platform::AtomicFile::Replace(path, c.bytes).ok);
+        log.clear();
+        const size_t sentBefore = http.sent().size();
+        bool loaded = false;
+        server().LoadRequests([&] { loaded = true; });
+        for (size_t i = 0; i < c.sent.size(); ++i) {
+            Frames(1);
+            AnswerLast(FakeHttp::Ok("true"));
+        }
+        Frames(2);
+        EXPECT_TRUE(loaded);
+        std::vector<std::string> sent;
+        for (size_t i = sentBefore; i < http.sent().size(); ++i) {
+            sent.push_back(SentId(i));
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_TRUE(KeptDamagedFiles(dataDir) == std::vector<std::vector<std::uint8_t>>{c.bytes})
+            << "the damaged file is kept as it was";
+        EXPECT_TRUE(
+            Logged("<color=#FF0000>[NewInternetManager] :: LoadRequests :: damaged "
+                   "request file"));
+        EXPECT_TRUE(Logged("recovered " + std::to_string(c.sent.size()) + " of "));
+    }
 }
 
 TEST_F(RequestQueueTest, PostingOfflineDropsTheRequestAndKeepsTheChangeMarks) {

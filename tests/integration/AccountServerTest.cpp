@@ -118,4 +118,43 @@ TEST_F(AccountServerTest, AChangeMadeInTheGameIsInTheServersDatabase) {
     EXPECT_EQ(stored["seasons"]["s1"]["current_episode"], "episode 3");
 }
 
+// An upload that asks for the document back (a ticket refill may be due) is followed, before its
+// answer, by a grant of five tickets and by a change not uploaded yet. The server's document
+// answers the first upload; the changes made after it was queued must survive it, locally and on
+// the server.
+TEST_F(AccountServerTest, ChangesQueuedAfterAnUploadSurviveTheDocumentItsAnswerBrings) {
+    bool loaded = false;
+    GameCore::playerInfo().LoadNewUser("late-answer", [&] { loaded = true; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded && QueueEmpty(); }));
+    NewStorage& first = *GameCore::playerInfo().Storage;
+    first.SetCurrency(1, Currency::Tickets, 0);
+    ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+    const int gems = first.diamonds.Value();
+
+    // Five hours after the ticket timer started, with one ticket: the next upload asks for the
+    // document back.
+    const auto later = *EncoreServer::TimeText::Parse(kStart) + std::chrono::hours(5);
+    TimeManager::SetClock([later] { return later; });
+    first.AddCurrency(1, Currency::Gems, 0);     // asks for the document
+    first.AddCurrency(5, Currency::Tickets, 0);  // queued behind it
+    first.appVersion.SetValue("2.0");            // not uploaded yet
+    ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+
+    const NewStorage& afterAnswers = *GameCore::playerInfo().Storage;
+    EXPECT_EQ(afterAnswers.tickets.Value(), 6);
+    EXPECT_EQ(afterAnswers.diamonds.Value(), gems + 1);
+    EXPECT_EQ(afterAnswers.appVersion.Value(), NullableString("2.0"));
+    nlohmann::json stored = ServerDocument("late-answer");
+    EXPECT_EQ(stored["tickets"], 6);
+    EXPECT_EQ(stored["diamonds"], gems + 1);
+
+    GameCore::playerInfo().Storage->AddCurrency(-1, Currency::Tickets, 0);
+    ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+    EXPECT_EQ(GameCore::playerInfo().Storage->tickets.Value(), 5);
+    stored = ServerDocument("late-answer");
+    EXPECT_EQ(stored["tickets"], 5);
+    EXPECT_EQ(stored["diamonds"], gems + 1);
+    EXPECT_EQ(stored["appVersion"], "2.0") << "the change not uploaded then goes up later";
+}
+
 }  // namespace

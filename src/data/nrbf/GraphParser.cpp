@@ -45,6 +45,13 @@ std::optional<ObjectGraph> GraphParser::Parse(std::span<const std::uint8_t> byte
     return std::move(parser._graph);
 }
 
+ObjectGraph GraphParser::ParseUpToDamage(std::span<const std::uint8_t> bytes, std::string& error) {
+    GraphParser parser(bytes, Limits{});
+    parser._keepPartialArray = true;
+    error = parser.Run() ? std::string() : parser._in.Error();
+    return std::move(parser._graph);
+}
+
 bool GraphParser::Run() {
     if (!ReadHeader()) {
         return false;
@@ -351,8 +358,7 @@ bool GraphParser::ReadBinaryArray(int depth, std::int32_t& id) {
     if (item.type == BinaryType::Primitive) {
         return ReadPrimitiveArray(id, item.primitive, length);
     }
-    ArrayObject array;
-    return ReadItems(length, depth, array.items) && Register(id, std::move(array));
+    return ReadObjectArray(id, length, depth);
 }
 
 bool GraphParser::ReadSingleArray(RecordType type, int depth, std::int32_t& id) {
@@ -364,8 +370,18 @@ bool GraphParser::ReadSingleArray(RecordType type, int depth, std::int32_t& id) 
         PrimitiveType primitive{};
         return ReadPrimitiveType(primitive) && ReadPrimitiveArray(id, primitive, length);
     }
+    return ReadObjectArray(id, length, depth);
+}
+
+bool GraphParser::ReadObjectArray(std::int32_t id, std::int32_t length, int depth) {
     ArrayObject array;
-    return ReadItems(length, depth, array.items) && Register(id, std::move(array));
+    if (ReadItems(length, depth, array.items)) {
+        return Register(id, std::move(array));
+    }
+    if (_keepPartialArray && id != 0) {
+        _graph.objects.emplace(id, std::move(array));  // the slots before the damage
+    }
+    return false;
 }
 
 bool GraphParser::ClaimSlots(std::int32_t length) {

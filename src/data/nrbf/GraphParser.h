@@ -37,6 +37,12 @@ public:
         return Parse(bytes, error, Limits{});
     }
 
+    // For a stream that is damaged (cut short, a byte changed): the objects that were read whole
+    // before the damage, plus the slots read so far of an object array the damage falls in.
+    // References are not checked, so they may name objects that never came. `error` is where the
+    // stream is damaged, empty when it parses whole.
+    static ObjectGraph ParseUpToDamage(std::span<const std::uint8_t> bytes, std::string& error);
+
 private:
     GraphParser(std::span<const std::uint8_t> bytes, Limits limits)
         : _in(bytes), _limits(limits), _slotsLeft(limits.maxArraySlots) {}
@@ -56,6 +62,7 @@ private:
     bool ReadBinaryArray(int depth, std::int32_t& id);
     bool ReadSingleArray(RecordType type, int depth, std::int32_t& id);
     bool ReadItems(std::int32_t length, int depth, std::vector<Value>& items);
+    bool ReadObjectArray(std::int32_t id, std::int32_t length, int depth);
     bool ReadNullRunLength(RecordType type, std::int32_t& count);
     bool ReadPrimitiveArray(std::int32_t id, PrimitiveType type, std::int32_t length);
     bool ReadPrimitive(PrimitiveType type, Value& out);
@@ -72,6 +79,7 @@ private:
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> _metadata;
     std::unordered_map<std::int32_t, std::string> _libraries;
     std::vector<std::int32_t> _references;
+    bool _keepPartialArray = false;
 };
 
 }  // namespace Nrbf

@@ -1,5 +1,7 @@
 #include "data/nrbf/RequestListReader.h"
 
+#include <algorithm>
+
 #include "data/nrbf/GraphParser.h"
 
 namespace Nrbf {
@@ -28,39 +30,79 @@ bool RequestListReader::Budget::Take(std::size_t size) {
     return true;
 }
 
+bool RequestListReader::FindSlots(const ObjectGraph& graph, Slots& slots, std::string& error) {
+    const ClassObject* list = graph.As<ClassObject>(Value::Object(graph.rootId));
+    if (list == nullptr || !StartsWith(list->info->name, kListTypePrefix)) {
+        error = "the root object is not a list";
+        return false;
+    }
+    const MemberInfo* sizeInfo = nullptr;
+    const Value* items = list->Member("_items");
+    const Value* size = list->Member("_size", &sizeInfo);
+    if (items == nullptr || size == nullptr || !IsInt32Member(sizeInfo, size)) {
+        error = "the list has no _items array or no _size count";
+        return false;
+    }
+    slots.listed = size->number;
+    slots.array = graph.As<ArrayObject>(*items);
+    if (slots.array == nullptr && items->kind != Value::Kind::Null) {
+        error = "the list's _items is not an array of records";
+        return false;
+    }
+    slots.count = slots.array ? slots.array->items.size() : 0;
+    return true;
+}
+
 RequestListReader::Result RequestListReader::Read(std::span<const std::uint8_t> bytes) {
     std::string error;
     std::optional<ObjectGraph> graph = GraphParser::Parse(bytes, error);
     if (!graph) {
         return Fail(error);
     }
-    const ClassObject* list = graph->As<ClassObject>(Value::Object(graph->rootId));
-    if (list == nullptr || !StartsWith(list->info->name, kListTypePrefix)) {
-        return Fail("the root object is not a list");
+    Slots slots;
+    if (!FindSlots(*graph, slots, error)) {
+        return Fail(error);
     }
-    const MemberInfo* sizeInfo = nullptr;
-    const Value* items = list->Member("_items");
-    const Value* size = list->Member("_size", &sizeInfo);
-    if (items == nullptr || size == nullptr || !IsInt32Member(sizeInfo, size)) {
-        return Fail("the list has no _items array or no _size count");
-    }
-    const ArrayObject* array = graph->As<ArrayObject>(*items);
-    if (array == nullptr && items->kind != Value::Kind::Null) {
-        return Fail("the list's _items is not an array of records");
-    }
-    const std::size_t capacity = array ? array->items.size() : 0;
-    if (size->number < 0 || static_cast<std::uint64_t>(size->number) > capacity) {
-        return Fail("list count " + std::to_string(size->number) + " does not fit its " +
-                    std::to_string(capacity) + " slots");
+    if (slots.listed < 0 || static_cast<std::uint64_t>(slots.listed) > slots.count) {
+        return Fail("list count " + std::to_string(slots.listed) + " does not fit its " +
+                    std::to_string(slots.count) + " slots");
     }
     Budget budget{kBudgetFactor * bytes.size() + kBudgetFloor};
-    Elements elements(static_cast<std::size_t>(size->number));
+    Elements elements(static_cast<std::size_t>(slots.listed));
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!ReadElement(*graph, array->items[i], budget, elements[i], error)) {
+        if (!ReadElement(*graph, slots.array->items[i], budget, elements[i], error)) {
             return Fail("item " + std::to_string(i) + ": " + error);
         }
     }
     return {std::move(elements), {}};
+}
+
+RequestListReader::Recovery RequestListReader::ReadUpToDamage(std::span<const std::uint8_t> bytes) {
+    Recovery recovery;
+    const ObjectGraph graph = GraphParser::ParseUpToDamage(bytes, recovery.error);
+    std::string error;
+    Slots slots;
+    const bool found = FindSlots(graph, slots, error);
+    recovery.listed = slots.listed > 0 ? static_cast<std::size_t>(slots.listed) : 0;
+    if (!found) {
+        recovery.error = recovery.error.empty() ? error : recovery.error;
+        return recovery;
+    }
+    Budget budget{kBudgetFactor * bytes.size() + kBudgetFloor};
+    const std::size_t count = std::min(recovery.listed, slots.count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<StoredRequest> element;
+        if (!ReadElement(graph, slots.array->items[i], budget, element, error)) {
+            if (recovery.error.empty()) {
+                recovery.error = "item " + std::to_string(i) + ": " + error;
+            }
+            continue;
+        }
+        if (element) {
+            recovery.requests.push_back(std::move(*element));
+        }
+    }
+    return recovery;
 }
 
 bool RequestListReader::ReadElement(const ObjectGraph& graph, const Value& slot, Budget& budget,

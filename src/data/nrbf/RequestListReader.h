@@ -31,13 +31,31 @@ public:
     // stream cannot demand a large allocation.
     static Result Read(std::span<const std::uint8_t> bytes);
 
+    struct Recovery {
+        StoredRequestList requests;  // the items that were read whole, in list order
+        std::size_t listed = 0;      // how many items the list says it holds (0: unknown)
+        std::string error;           // the first damage found; empty when there was none
+    };
+
+    // What can still be read of a damaged stream: every item whose uri and body were read whole
+    // before the damage (null items are left out). Same guarantees as Read.
+    static Recovery ReadUpToDamage(std::span<const std::uint8_t> bytes);
+
 private:
     struct Budget {
         std::uint64_t left;
         bool Take(std::size_t size);
     };
+    // The list's item slots (its count of them, those a damaged stream holds at most).
+    struct Slots {
+        const ArrayObject* array = nullptr;
+        std::size_t count = 0;
+        std::int64_t listed = 0;
+    };
 
     static Result Fail(std::string error) { return {std::nullopt, std::move(error)}; }
+    // The root list's slots; false with the reason when the root is not a request list.
+    static bool FindSlots(const ObjectGraph& graph, Slots& slots, std::string& error);
     static bool ReadElement(const ObjectGraph& graph, const Value& slot, Budget& budget,
                             std::optional<StoredRequest>& out, std::string& error);
 };

@@ -315,3 +315,87 @@ TEST(RequestListReader, DamagedGoldenFilesNameWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The non-null items of golden file `stem`.
+Nrbf::StoredRequestList ItemsOf(const std::string& stem) {
+    Nrbf::StoredRequestList items;
+    const auto expected = NrbfFixtures::Expected(stem);
+    for (const auto& element : expected.value()) {
+        if (element) {
+            items.push_back(*element);
+        }
+    }
+    return items;
+}
+
+TEST(RequestListReaderUpToDamage, EveryCutGivesBackInOrderOnlyItemsOfTheWholeFile) {
+    for (const char* stem :
+         {"struct_three", "struct_shared_refs", "class_shared_refs", "class_many_nulls"}) {
+        const auto bytes = NrbfFixtures::Bytes(std::string(stem) + ".bin");
+        const Nrbf::StoredRequestList whole = ItemsOf(stem);
+        std::size_t before = 0;
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            const auto recovery =
+                RequestListReader::ReadUpToDamage(std::span(bytes.data(), length));
+            // Each item recovered is the next one of the whole file or a later one.
+            std::size_t at = 0;
+            for (const auto& item : recovery.requests) {
+                while (at < whole.size() && !(whole[at] == item)) {
+                    ++at;
+                }
+                ASSERT_LT(at, whole.size()) << stem << " cut at " << length << ": an item not in "
+                                            << "the file";
+                ++at;
+            }
+            EXPECT_GE(recovery.requests.size(), before) << stem << " cut at " << length;
+            before = recovery.requests.size();
+            EXPECT_EQ(recovery.error.empty(), length == bytes.size()) << stem << " at " << length;
+        }
+        EXPECT_EQ(before, whole.size()) << stem << ": the whole file gives back every item";
+    }
+}
+
+TEST(RequestListReaderUpToDamage, ItemsWhoseBodyCameBeforeTheDamageAreKept) {
+    const Nrbf::StoredRequestList list = {
+        {"http://backend.test/update", std::vector<std::uint8_t>(40, 'a')},
+        {"http://backend.test/update", std::vector<std::uint8_t>(40, 'b')},
+    };
+    const auto whole = Nrbf::RequestListWriter::Write(list);
+    // The bodies close the stream: record type, id, length, item type, then the bytes.
+    const std::size_t secondBody = whole.size() - 1 - (10 + 40);
+    auto flipped = whole;
+    flipped[secondBody] = 0xFF;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t kept;
+        std::size_t listed;
+        const char* damage;
+    } cases[] = {
+        {"cut in the header", {whole.begin(), whole.begin() + 10}, 0, 0, "end of data"},
+        {"cut in the item array", {whole.begin(), whole.begin() + 300}, 0, 2, "end of data"},
+        {"cut before the second body",
+         {whole.begin(), whole.begin() + secondBody},
+         1,
+         2,
+         "end of data"},
+        {"second body's record type changed", flipped, 1, 2, "unknown record type 0xFF"},
+        {"cut before the end mark", {whole.begin(), whole.end() - 1}, 2, 2, "end of data"},
+        {"not damaged", whole, 2, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const auto recovery = RequestListReader::ReadUpToDamage(c.bytes);
+        ASSERT_EQ(recovery.requests.size(), c.kept) << c.name << ": " << recovery.error;
+        for (std::size_t i = 0; i < c.kept; ++i) {
+            EXPECT_EQ(recovery.requests[i], list[i]) << c.name;
+        }
+        EXPECT_EQ(recovery.listed, c.listed) << c.name;
+        EXPECT_NE(recovery.error.find(c.damage), std::string::npos)
+            << c.name << ": " << recovery.error;
+        EXPECT_EQ(recovery.error.empty(), std::string(c.damage).empty()) << c.name;
+    }
+}
+
+}  // namespace
