@@ -160,7 +160,10 @@ void DialogueNodeAdapter::SetText() {
                 view.AllowInputs = true;
                 view.TextIsWriting = true;
             },
-            [&view] { view.TextIsWriting = false; });
+            [&view] {
+                view.TextIsWriting = false;
+                view.DrawAnswerButtons();
+            });
     } else {
         view.StopTypewriter();
     }
@@ -228,6 +231,7 @@ void DialogueNodeAdapter::CreateButtons() {
         }
         view._buttons.emplace_back(&button);
     }
+    view.DrawAnswerButtons();
 }
 
 }  // namespace Model::Adapter

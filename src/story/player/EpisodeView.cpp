@@ -141,6 +141,7 @@ void EpisodeView::Enter(Dialogue::BaseNode& node) {
     const std::shared_ptr<IAdapterNode> replaced = _adaptedNode;
     AllowInputs = false;
     _answerTaken = false;
+    DrawAnswerButtons();
     HideIdleHint();
     Model->SetCurrentNode(node.id);
     _lineBefore = _lastLine;
@@ -255,6 +256,7 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
         }
     }
     _answerTaken = true;
+    DrawAnswerButtons();
     if (GlobalAnimator) {
         GlobalAnimator->SetTrigger("Click");
     }
@@ -263,6 +265,23 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
 
 bool EpisodeView::TakesAnswerOf(const Dialogue::DialogueNode& line) const {
     return !_answerTaken && Model->Build != nullptr && Model->Build->State() == &line;
+}
+
+bool EpisodeView::AnswersOpen() const {
+    const Dialogue::BaseNode* current = Model->Build ? Model->Build->State() : nullptr;
+    return AllowInputs && !TextIsWriting && !_answerTaken && current != nullptr &&
+           current->As<Dialogue::DialogueNode>() != nullptr;
+}
+
+void EpisodeView::DrawAnswerButtons() {
+    const bool open = AnswersOpen();
+    for (const auto& button : _buttons) {
+        if (Engine::GameObject* object = button.Get()) {
+            if (auto* clickable = object->GetComponent<Engine::Button>()) {
+                clickable->interactable = open;
+            }
+        }
+    }
 }
 
 // --- taps
@@ -289,6 +308,7 @@ void EpisodeView::OnClick() {
             phrase->maxVisibleCharacters = phrase->characterCount();
         }
         TextIsWriting = false;
+        DrawAnswerButtons();
         return;
     }
     const auto* line = Model->Build && Model->Build->State()

@@ -160,6 +160,12 @@ public:
     // its answers has been taken since it was entered. A line's buttons stay on screen until the
     // next line builds its own, so presses after the story moved on must not reach it.
     bool TakesAnswerOf(const Dialogue::DialogueNode& line) const;
+    // Whether an answer of the line shown is taken now: the story is on a line whose text is
+    // revealed (inputs open, not typing) and none of its answers has been taken.
+    bool AnswersOpen() const;
+    // Makes the answer buttons on screen interactable exactly while AnswersOpen(), so that they
+    // are drawn as pressable only when a press would be taken. Called wherever that changes.
+    void DrawAnswerButtons();
 
     // --- taps
     // A tap on the dialogue area: advance, leave the item frame or the illustration.
