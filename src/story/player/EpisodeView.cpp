@@ -232,15 +232,15 @@ void EpisodeView::RetireBuild(std::unique_ptr<Dialogue::DialogueGraph> build) {
     }
 }
 
-void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
+bool EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
     if (!AllowInputs || TextIsWriting) {
-        return;
+        return false;
     }
     if (cost > 0) {
         NewStorage* storage = GameCore::playerInfo().Storage.get();
         if (storage == nullptr || storage->diamonds.Value() < cost) {
             SetActive(DiamondsWarningPanel, true);
-            return;
+            return false;
         }
         const std::string nodeId = Model->Build->State()->id;
         storage->AddCurrency(-cost, Currency::Gems, 0.0f);
@@ -261,6 +261,7 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
         GlobalAnimator->SetTrigger("Click");
     }
     MoveNext(answerIndex);
+    return true;
 }
 
 bool EpisodeView::TakesAnswerOf(const Dialogue::DialogueNode& line) const {

@@ -8,6 +8,7 @@
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/ParticleSystem.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -215,6 +216,23 @@ TEST_F(DialogueNodeAdapterTest, TheLinesButtonsTakeNoPressOnceAnAnswerIsTaken) {
     ASSERT_EQ(NodeId(), "item");
     ASSERT_NE(Answer(0), nullptr);  // still on screen until a line builds its own
     EXPECT_FALSE(Answer(0)->GetComponent<Engine::Button>()->interactable);
+}
+
+// The effect marks a premium answer bought, not a press the line refused.
+TEST_F(DialogueNodeAdapterTest, ThePremiumEffectPlaysOnlyForAPremiumAnswerTaken) {
+    Storage().diamonds.SetValue(4);
+    Open(Question(5));
+    ReadLine();
+    ASSERT_NE(view->PremiumButtonClickEffect.Get(), nullptr);
+    ASSERT_TRUE(Tap("Answer 2"));
+    ASSERT_EQ(NodeId(), "q");
+    EXPECT_FALSE(view->PremiumButtonClickEffect->isPlaying());
+
+    ASSERT_TRUE(Tap("OkButton"));
+    Storage().diamonds.SetValue(5);
+    ASSERT_TRUE(Tap("Answer 2"));
+    ASSERT_EQ(NodeId(), "a1");
+    EXPECT_TRUE(view->PremiumButtonClickEffect->isPlaying());
 }
 
 TEST_F(DialogueNodeAdapterTest, FiveAnswersRaiseTheDialogueWindowOnlyOnANineBySixteenScreen) {
