@@ -119,11 +119,12 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const Ran ran = Headless(script);
     ASSERT_EQ(ran.status, 0) << ran.output;
 
-    // 12 gems are more than the 10 a new player has: the warning until OK, and nothing is taken, so
-    // episode 2 starts with the 10 and the gem of episode 1's end.
-    EXPECT_NE(ScreenAfter(ran.output, "answer 3").find("Not enough gems\n[j] OK\n"),
-              std::string::npos)
-        << ran.output;
+    // 12 gems are more than the 10 a new player has: the warning lies over the screen until OK
+    // (what it covers takes no key), and nothing is taken, so episode 2 starts with the 10 and the
+    // gem of episode 1's end.
+    const std::string warned = ScreenAfter(ran.output, "answer 3");
+    EXPECT_NE(warned.find("Not enough gems\n[a] OK\n"), std::string::npos) << ran.output;
+    EXPECT_NE(warned.find("[ ] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
     const std::string dismissed = ScreenAfter(ran.output, "press OK");
     EXPECT_NE(dismissed.find("[1] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
     EXPECT_EQ(dismissed.find("Not enough gems"), std::string::npos) << ran.output;

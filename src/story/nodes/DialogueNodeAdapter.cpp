@@ -61,6 +61,16 @@ void ShowPrice(Engine::GameObject& button, int cost) {
     SetChildText(button, "CostUnit", cost == 1 ? "gem" : "gems");
 }
 
+// The premium-press effect at `at`, in front of the button there.
+void PlayPremiumEffect(Scenes::EpisodeView& view, Engine::Vector3 at) {
+    if (!view.PremiumButtonClickEffect) {
+        return;
+    }
+    at.z = -1.0f;
+    view.PremiumButtonClickEffect->gameObject().transform.localPosition = at;
+    view.PremiumButtonClickEffect->Restart();
+}
+
 }  // namespace
 
 bool DialogueNodeAdapter::SpeakerIsHeroine() const {
@@ -160,7 +170,10 @@ void DialogueNodeAdapter::SetText() {
                 view.AllowInputs = true;
                 view.TextIsWriting = true;
             },
-            [&view] { view.TextIsWriting = false; });
+            [&view] {
+                view.TextIsWriting = false;
+                view.DrawAnswerButtons();
+            });
     } else {
         view.StopTypewriter();
     }
@@ -210,24 +223,28 @@ void DialogueNodeAdapter::CreateButtons() {
             ShowPrice(button, answer.cost);
         }
         if (auto* clickable = button.GetComponent<Engine::Button>()) {
-            Dialogue::DialogueNode* line = &node;
-            Engine::GameObject* where = &button;
-            clickable->onClick.Add([&view, line, index, where] {
-                if (!view.TakesAnswerOf(*line)) {
-                    return;
-                }
-                const int cost = line->answers[static_cast<std::size_t>(index)].cost;
-                view.OnAnswerButtonClick(index, cost);
-                if (cost > 0 && view.PremiumButtonClickEffect) {
-                    Engine::Vector3 at = where->transform.localPosition;
-                    at.z = -1.0f;
-                    view.PremiumButtonClickEffect->gameObject().transform.localPosition = at;
-                    view.PremiumButtonClickEffect->Restart();
-                }
-            });
+            BindAnswer(*clickable, index);
         }
         view._buttons.emplace_back(&button);
     }
+    view.DrawAnswerButtons();
+}
+
+void DialogueNodeAdapter::BindAnswer(Engine::Button& button, int index) {
+    Scenes::EpisodeView& view = context;
+    Dialogue::DialogueNode* line = &node;
+    Engine::GameObject* where = &button.gameObject();
+    button.onClick.Add([&view, line, index, where] {
+        if (!view.TakesAnswerOf(*line)) {
+            return;
+        }
+        const int cost = line->answers[static_cast<std::size_t>(index)].cost;
+        // Read before the story moves on, which may rebuild the buttons.
+        const Engine::Vector3 at = where->transform.localPosition;
+        if (view.OnAnswerButtonClick(index, cost) && cost > 0) {
+            PlayPremiumEffect(view, at);
+        }
+    });
 }
 
 }  // namespace Model::Adapter

@@ -12,6 +12,9 @@ namespace Dialogue {
 class DialogueNode;
 class Markers;
 }  // namespace Dialogue
+namespace Engine {
+class Button;
+}
 namespace Model::Scenes {
 class EpisodeView;
 }
@@ -49,6 +52,8 @@ private:
     void SetImages();
     void SetText();
     void CreateButtons();
+    // The click of answer `index`: taken through the view; the premium effect for a paid one taken.
+    void BindAnswer(Engine::Button& button, int index);
     bool SpeakerIsHeroine() const;
 };
 

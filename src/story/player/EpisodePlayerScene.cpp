@@ -3,16 +3,19 @@
 
 #include <string>
 
+#include "core/windows/WindowManager.h"
 #include "economy/ResourceComponent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/AudioSource.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/PointerHandler.h"
+#include "platform/engine/widgets/RectTransform.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/player/EffectsManager.h"
 #include "story/player/EpisodeAnimatorHooks.h"
@@ -273,6 +276,23 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     }
 }
 
+// The not-enough-gems panel: a window over the screen, on a canvas above it and as large, whose
+// shade catches every press until OK puts it away; the player then picks another answer (or
+// visits the shop).
+void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
+    GameObject& warning = Make("DiamondsWarningPanel", &root);
+    warning.AddComponent<Engine::Canvas>().sortingOrder = WindowManager::kOverAllSortingOrder;
+    const Engine::Vector2 screen = Engine::Current().screenSize;
+    warning.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
+    warning.AddComponent<Engine::RectTransform>().size = screen;
+    warning.AddComponent<Engine::Image>().color = Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
+    MakeText("Text", &warning).SetText("Not enough gems");
+    Engine::Button& dismiss = MakeButton("OkButton", &warning, "OK");
+    dismiss.onClick.Add([&warning] { warning.SetActive(false); });
+    view.DiamondsWarningPanel = &warning;
+    warning.SetActive(false);
+}
+
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
     GameObject& shop = Make("ShopWindow", &root);
@@ -280,13 +300,7 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
     shop.SetActive(false);
 
-    GameObject& warning = Make("DiamondsWarningPanel", &root);
-    MakeText("Text", &warning).SetText("Not enough gems");
-    // The player dismisses it and picks another answer (or visits the shop).
-    Engine::Button& dismiss = MakeButton("OkButton", &warning, "OK");
-    dismiss.onClick.Add([&warning] { warning.SetActive(false); });
-    view.DiamondsWarningPanel = &warning;
-    warning.SetActive(false);
+    BuildDiamondsWarning(view, root);
 
     GameObject& hint = Make("IdleTapIcon", &root);
     hint.AddComponent<Engine::Image>();

@@ -141,6 +141,7 @@ void EpisodeView::Enter(Dialogue::BaseNode& node) {
     const std::shared_ptr<IAdapterNode> replaced = _adaptedNode;
     AllowInputs = false;
     _answerTaken = false;
+    DrawAnswerButtons();
     HideIdleHint();
     Model->SetCurrentNode(node.id);
     _lineBefore = _lastLine;
@@ -231,15 +232,15 @@ void EpisodeView::RetireBuild(std::unique_ptr<Dialogue::DialogueGraph> build) {
     }
 }
 
-void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
+bool EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
     if (!AllowInputs || TextIsWriting) {
-        return;
+        return false;
     }
     if (cost > 0) {
         NewStorage* storage = GameCore::playerInfo().Storage.get();
         if (storage == nullptr || storage->diamonds.Value() < cost) {
             SetActive(DiamondsWarningPanel, true);
-            return;
+            return false;
         }
         const std::string nodeId = Model->Build->State()->id;
         storage->AddCurrency(-cost, Currency::Gems, 0.0f);
@@ -255,14 +256,33 @@ void EpisodeView::OnAnswerButtonClick(int answerIndex, int cost) {
         }
     }
     _answerTaken = true;
+    DrawAnswerButtons();
     if (GlobalAnimator) {
         GlobalAnimator->SetTrigger("Click");
     }
     MoveNext(answerIndex);
+    return true;
 }
 
 bool EpisodeView::TakesAnswerOf(const Dialogue::DialogueNode& line) const {
     return !_answerTaken && Model->Build != nullptr && Model->Build->State() == &line;
+}
+
+bool EpisodeView::AnswersOpen() const {
+    const Dialogue::BaseNode* current = Model->Build ? Model->Build->State() : nullptr;
+    return AllowInputs && !TextIsWriting && !_answerTaken && current != nullptr &&
+           current->As<Dialogue::DialogueNode>() != nullptr;
+}
+
+void EpisodeView::DrawAnswerButtons() {
+    const bool open = AnswersOpen();
+    for (const auto& button : _buttons) {
+        if (Engine::GameObject* object = button.Get()) {
+            if (auto* clickable = object->GetComponent<Engine::Button>()) {
+                clickable->interactable = open;
+            }
+        }
+    }
 }
 
 // --- taps
@@ -289,6 +309,7 @@ void EpisodeView::OnClick() {
             phrase->maxVisibleCharacters = phrase->characterCount();
         }
         TextIsWriting = false;
+        DrawAnswerButtons();
         return;
     }
     const auto* line = Model->Build && Model->Build->State()

@@ -154,12 +154,19 @@ public:
     // Keeps a replaced build alive for as long as the screen: adapters refer to its nodes.
     void RetireBuild(std::unique_ptr<Dialogue::DialogueGraph> build);
     // The heroine's gems are checked, taken and recorded for a premium answer, then the story
-    // moves on through the answer. Ignored while inputs are closed or the line is typing.
-    void OnAnswerButtonClick(int answerIndex, int cost);
+    // moves on through the answer. Ignored while inputs are closed or the line is typing. True
+    // when the answer was taken; false when it was ignored or refused for too few gems.
+    bool OnAnswerButtonClick(int answerIndex, int cost);
     // Whether a press on an answer button of `line` counts: the story is on that line and none of
     // its answers has been taken since it was entered. A line's buttons stay on screen until the
     // next line builds its own, so presses after the story moved on must not reach it.
     bool TakesAnswerOf(const Dialogue::DialogueNode& line) const;
+    // Whether an answer of the line shown is taken now: the story is on a line whose text is
+    // revealed (inputs open, not typing) and none of its answers has been taken.
+    bool AnswersOpen() const;
+    // Makes the answer buttons on screen interactable exactly while AnswersOpen(), so that they
+    // are drawn as pressable only when a press would be taken. Called wherever that changes.
+    void DrawAnswerButtons();
 
     // --- taps
     // A tap on the dialogue area: advance, leave the item frame or the illustration.

@@ -8,6 +8,7 @@
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/ParticleSystem.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -154,9 +155,10 @@ TEST_P(RepeatedPressTest, APremiumAnswerIsTakenOnceWhateverComesAfterTheLine) {
              "connections": {"output": ["b"]}},)" +
          KaiLine("b", "After."));
     ReadLine();
+    ASSERT_TRUE(Tap("Answer 2"));
     for (int press = 0; press < 3; ++press) {
-        ASSERT_TRUE(Tap("Answer 2"));
         engine->RunFrames(1);
+        EXPECT_FALSE(Tap("Answer 2"));  // the button takes no press once its answer is taken
     }
     EXPECT_EQ(NodeId(), test.reached);
     EXPECT_EQ(Storage().diamonds.Value(), 7);
@@ -176,6 +178,61 @@ TEST_F(DialogueNodeAdapterTest, AnAnswerClickedWhileTheLineIsTypingDoesNothing) 
     ASSERT_NE(Answer(0), nullptr);
     Tap("Answer 1");
     EXPECT_EQ(NodeId(), "q");
+}
+
+// What the buttons show matches what a press does: they take presses once the line is revealed
+// (to its end, or at once by a tap), and no longer once an answer has been taken.
+TEST_F(DialogueNodeAdapterTest, AnswerButtonsAreInteractableExactlyWhileAnAnswerIsTaken) {
+    auto interactable = [&](int index) {
+        return Answer(index)->GetComponent<Engine::Button>()->interactable;
+    };
+    Open(Question(0));
+    engine->RunFor(0.75);
+    ASSERT_TRUE(view->TextIsWriting);
+    ASSERT_NE(Answer(1), nullptr);
+    EXPECT_FALSE(interactable(0));
+    EXPECT_FALSE(interactable(1));
+    ReadLine();
+    EXPECT_TRUE(interactable(0));
+    EXPECT_TRUE(interactable(1));
+
+    Open(Question(0));
+    engine->RunFor(0.75);
+    ASSERT_TRUE(view->TextIsWriting);
+    ASSERT_TRUE(Tap());  // the whole line at once
+    EXPECT_TRUE(interactable(0));
+    ASSERT_TRUE(Tap("Answer 1"));
+    EXPECT_EQ(NodeId(), "a0");
+}
+
+TEST_F(DialogueNodeAdapterTest, TheLinesButtonsTakeNoPressOnceAnAnswerIsTaken) {
+    Open(R"({"kind": "DialogueNode", "id": "q", "character": "kai", "currentPose": "Casual",
+             "currentEmotion": "Smile", "text": "Well?", "answers": [{"text": "No"}],
+             "connections": {"answers 0": ["item"]}},
+            {"kind": "ItemNode", "id": "item", "itemName": "Shell", "itemSprite": "Item_Shell"})");
+    ReadLine();
+    ASSERT_TRUE(Tap("Answer 1"));
+    engine->RunFor(1.0);
+    ASSERT_EQ(NodeId(), "item");
+    ASSERT_NE(Answer(0), nullptr);  // still on screen until a line builds its own
+    EXPECT_FALSE(Answer(0)->GetComponent<Engine::Button>()->interactable);
+}
+
+// The effect marks a premium answer bought, not a press the line refused.
+TEST_F(DialogueNodeAdapterTest, ThePremiumEffectPlaysOnlyForAPremiumAnswerTaken) {
+    Storage().diamonds.SetValue(4);
+    Open(Question(5));
+    ReadLine();
+    ASSERT_NE(view->PremiumButtonClickEffect.Get(), nullptr);
+    ASSERT_TRUE(Tap("Answer 2"));
+    ASSERT_EQ(NodeId(), "q");
+    EXPECT_FALSE(view->PremiumButtonClickEffect->isPlaying());
+
+    ASSERT_TRUE(Tap("OkButton"));
+    Storage().diamonds.SetValue(5);
+    ASSERT_TRUE(Tap("Answer 2"));
+    ASSERT_EQ(NodeId(), "a1");
+    EXPECT_TRUE(view->PremiumButtonClickEffect->isPlaying());
 }
 
 TEST_F(DialogueNodeAdapterTest, FiveAnswersRaiseTheDialogueWindowOnlyOnANineBySixteenScreen) {
