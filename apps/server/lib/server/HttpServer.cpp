@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ struct HttpServer::Connection {
 namespace {
 
 constexpr auto Slice = std::chrono::milliseconds(100);  // how often waits look at stopping
+constexpr uint64_t kWakeEvent = ~uint64_t{0};           // the stop signal's epoll data
 // How long a worker keeps a connection it answered, for the next request of a busy client.
 constexpr auto Linger = std::chrono::milliseconds(2);
 constexpr size_t ReadChunk = 64 * 1024;
@@ -261,6 +263,11 @@ HttpServer::HttpServer(ConnectionLimits limits) : _limits(limits) {
     set_keep_alive_timeout(std::max<time_t>(
         1, std::chrono::duration_cast<std::chrono::seconds>(_limits.keepAlive).count()));
     _epoll = epoll_create1(EPOLL_CLOEXEC);
+    _wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event wake{};
+    wake.events = EPOLLIN;  // level-triggered and never read: every worker sees it
+    wake.data.u64 = kWakeEvent;
+    epoll_ctl(_epoll, EPOLL_CTL_ADD, _wake, &wake);
     for (int i = 0; i < std::max(1, _limits.workers); ++i) {
         _workers.emplace_back([this] { WorkLoop(); });
     }
@@ -277,7 +284,13 @@ void HttpServer::Shutdown() {
         return;
     }
     _shutDown = true;
-    _stopping = true;
+    {
+        std::lock_guard lock(_sweepMutex);
+        _stopping = true;
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(_wake, &one, sizeof one);
+    _sweepWake.notify_all();
     for (std::thread& worker : _workers) {
         worker.join();  // each finishes the request it answers
     }
@@ -291,6 +304,7 @@ void HttpServer::Shutdown() {
         Close(c);
     }
     close(_epoll);
+    close(_wake);
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
@@ -437,7 +451,7 @@ void HttpServer::WorkLoop() {
         ++_waiting;
         const int got = epoll_wait(_epoll, &event, 1, int(Slice.count()));
         --_waiting;
-        if (got != 1) {
+        if (got != 1 || event.data.u64 == kWakeEvent) {
             continue;
         }
         if (Shared c = Take(event.data.u64)) {
@@ -500,7 +514,12 @@ bool HttpServer::Answer(Connection& c) {
 
 void HttpServer::SweepLoop() {
     while (!_stopping) {
-        std::this_thread::sleep_for(Slice);
+        {
+            std::unique_lock lock(_sweepMutex);
+            if (_sweepWake.wait_for(lock, Slice, [this] { return _stopping.load(); })) {
+                return;
+            }
+        }
         const auto now = SteadyClock::now();
         std::vector<Shared> overdue;
         {

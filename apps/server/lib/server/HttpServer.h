@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,6 +91,10 @@ private:
     std::atomic<bool> _stopping{false};
     bool _shutDown = false;
     int _epoll = -1;
+    // Readable once stopping: wakes every worker's wait at once, so a stop takes no wait slice.
+    int _wake = -1;
+    std::mutex _sweepMutex;
+    std::condition_variable _sweepWake;
 
     std::mutex _mutex;  // the table and the counts
     std::unordered_map<uint64_t, Shared> _connections;
