@@ -4,9 +4,10 @@
 // already pending, through the upload observer: the refill-due decision, serialising the changed
 // value, building the body, queueing and handing the queue to the file writer. The transport
 // holds every request; the queue is rebuilt (untimed) every 10 uploads (100 at N = 1,000).
-// FirstLaunch: a new account loaded from the reference server on 127.0.0.1 over libcurl
-// (existence check, create, read, server time, then the upload after the load), frames pumped
-// with no wait until the queue is empty.
+// FirstLaunch: a new account loaded from the reference server on 127.0.0.1 over libcurl through
+// the game's client that carries the account secrets (existence check, create, read, server time,
+// then the upload after the load; the issued secret is written to its file), frames pumped with
+// no wait until the queue is empty.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 
 #include "BatchedRuns.h"
+#include "backend/AccountSecrets.h"
+#include "backend/AuthorizingHttp.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
@@ -25,6 +28,7 @@
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/FakeHttp.h"
 #include "platform/services/LogSink.h"
@@ -109,19 +113,31 @@ BENCHMARK(Notify)->Arg(0)->Arg(10)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMi
 void FirstLaunch(benchmark::State& state) {
     World world("launch");
     EncoreServer::ServerOptions options;
-    // The game does not send account secrets yet.
-    options.auth = EncoreServer::AuthMode::Off;
     options.databasePath = (world.folder / "server.db").string();
     options.logLevel = EncoreServer::LogLevel::None;
+    // Every iteration creates an account, all from one address.
+    options.creationsPerMinute = 0;
     EncoreServer::Server server(options);
     if (!server.Start().Ok()) {
         state.SkipWithError("the reference server did not start");
         return;
     }
+    const auto curl = std::make_shared<Platform::CurlHttp>([](std::function<void()> work) {
+        if (Engine::Engine::HasCurrent()) {
+            Engine::Engine::Current().Post(std::move(work));
+        }
+    });
+    const std::filesystem::path secretsFile = world.folder / AccountSecrets::kFileName;
+    std::unique_ptr<AuthorizingHttp> http;
     int account = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        world.Restart(nullptr, server.BaseUrl());
+        world.engine.reset();  // the manager holding the last client goes first
+        // One account's secret in the file, as on a player's device.
+        std::filesystem::remove(secretsFile);
+        http =
+            std::make_unique<AuthorizingHttp>(curl, std::make_shared<AccountSecrets>(secretsFile));
+        world.Restart(http.get(), server.BaseUrl());
         GameCore::playerInfo().Storage.reset();
         bool loaded = false;
         const std::string id = "bench-" + std::to_string(++account);
@@ -132,6 +148,7 @@ void FirstLaunch(benchmark::State& state) {
             world.engine->Step(Engine::Engine::kDefaultFrameTime);
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
                 state.SkipWithError("no answer within 10 s");
+                world.engine.reset();
                 return;
             }
         }

@@ -77,8 +77,6 @@ BENCHMARK(BM_ProductLogEntry);
 void BM_RemoteSettingsFetchOnLoopback(benchmark::State& state) {
     World world;
     EncoreServer::ServerOptions options;
-    // The game does not send account secrets yet.
-    options.auth = EncoreServer::AuthMode::Off;
     options.databasePath = (world.folder / "documents.db").string();
     options.logLevel = EncoreServer::LogLevel::None;
     EncoreServer::Server server(options);

@@ -61,8 +61,6 @@ public:
         PublishMainManifest();
 
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (_root / "documents.db").string();
         options.contentFolder = (_root / "content").string();
         options.logLevel = EncoreServer::LogLevel::None;

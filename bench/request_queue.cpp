@@ -138,7 +138,8 @@ BENCHMARK(FileWrite)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 struct ReferenceServer {
     explicit ReferenceServer(const std::filesystem::path& folder) {
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
+        // Created by this benchmark's own client, and HttpRoundTrip sends over the bare client:
+        // both measure the queue and the transport, not credentials.
         options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (folder / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;

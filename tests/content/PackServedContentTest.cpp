@@ -28,8 +28,6 @@ class PackServedContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (_folder.path() / "server.db").string();
         options.contentFolder = ENCORE_PACKED_CONTENT_DIR;
         _server = std::make_unique<EncoreServer::Server>(options);

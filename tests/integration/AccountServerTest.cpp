@@ -1,6 +1,7 @@
-// The account against the reference server over real HTTP on 127.0.0.1: a first launch ends with
-// a loaded document stored on the server, and a change made in the game reaches the server's
-// database. Waits are bounded; the engine is stepped while the client's worker talks to the server.
+// The account against the reference server over real HTTP on 127.0.0.1, with the game's client
+// carrying the account secrets: a first launch ends with a loaded document stored on the server,
+// and a change made in the game reaches the server's database. Waits are bounded; the engine is
+// stepped while the client's worker talks to the server.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include "backend/AccountLoader.h"
+#include "backend/AccountSecrets.h"
+#include "backend/AuthorizingHttp.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/GameData.h"
 #include "backend/NewInternetManager.h"
@@ -23,6 +26,7 @@
 #include "data/PlayerInfo.h"
 #include "data/SetupTimerToken.h"
 #include "data/TimeManager.h"
+#include "platform/services/CurlHttp.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
 
@@ -35,8 +39,6 @@ protected:
     AccountServerTest() {
         const auto start = *EncoreServer::TimeText::Parse(kStart);
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (dataDir / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = std::make_shared<EncoreServer::ManualClock>(start);
@@ -49,6 +51,12 @@ protected:
 
         TimeManager::SetClock([start] { return start; });
         GameCore::config()._serverUrl = backend->BaseUrl();
+        Engine::Engine* current = engine.get();
+        http = std::make_unique<AuthorizingHttp>(
+            std::make_shared<Platform::CurlHttp>(
+                [current](std::function<void()> work) { current->Post(std::move(work)); }),
+            secrets);
+        GameCore::server().SetHttp(http.get());
         GameCore::server().InitServerRequestMap();
         GameCore::windowManager().SetTemplates({ErrorWindow::MakePrefab()});
         GameCore::playerInfo().SetSeasons(GameData::Builtin().StorageSeasons());
@@ -57,6 +65,7 @@ protected:
     ~AccountServerTest() override {
         GameCore::playerInfo().Detach(&uploader);
         engine.reset();  // the request queue and its client go first
+        http.reset();
         client.reset();
         backend.reset();
         TimeManager::SetClock({});
@@ -66,11 +75,14 @@ protected:
     bool PumpUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 10.0); }
     bool QueueEmpty() const { return GameCore::server().queueOfRequests.empty(); }
 
-    // The document the server holds for `id`, read outside the game.
+    // The document the server holds for `id`, read outside the game with the secret the game kept.
     nlohmann::json ServerDocument(const std::string& id) {
         const std::string body =
             "{ \"id\" : \"" + id + "\", \"options\" : {\"boolResponse\":false,\"insert\":false} }";
-        auto answer = client->Post("/read", body, "application/json");
+        const std::optional<std::string> secret = AccountSecrets(secrets->File()).Find(id);
+        EXPECT_TRUE(secret.has_value()) << id;
+        const httplib::Headers headers = {{"Authorization", "Bearer " + secret.value_or("")}};
+        auto answer = client->Post("/read", headers, body, "application/json");
         EXPECT_TRUE(answer && answer->status == 200);
         if (!answer || answer->status != 200) {
             return nullptr;
@@ -80,6 +92,9 @@ protected:
 
     std::unique_ptr<EncoreServer::Server> backend;
     std::unique_ptr<httplib::Client> client;
+    std::shared_ptr<AccountSecrets> secrets =
+        std::make_shared<AccountSecrets>(AccountSecrets::DefaultFile());
+    std::unique_ptr<AuthorizingHttp> http;
     Observer::ServerObserver uploader;
 };
 

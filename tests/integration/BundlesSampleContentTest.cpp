@@ -31,8 +31,6 @@ class BundlesSampleContentTest : public CoreFixture {
 protected:
     BundlesSampleContentTest() {
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (folder / "documents.db").string();
         options.contentFolder = ENCORE_PACKED_CONTENT_DIR;
         options.logLevel = EncoreServer::LogLevel::None;

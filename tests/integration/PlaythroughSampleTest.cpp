@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "backend/AccountSecrets.h"
+#include "backend/AuthorizingHttp.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/NewInternetManager.h"
 #include "backend/ServerObserver.h"
@@ -215,8 +217,6 @@ protected:
     PlaythroughServerTest() {
         const auto start = *EncoreServer::TimeText::Parse("2024-05-01T10:00:00Z");
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.databasePath = (dataDir / "server.db").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = std::make_shared<EncoreServer::ManualClock>(start);
@@ -245,10 +245,14 @@ protected:
     bool PumpUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 10.0); }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
 
+    // The document the server holds for `id`, read with the secret the game kept.
     nlohmann::json ServerDocument(const std::string& id) {
         const std::string body =
             "{ \"id\" : \"" + id + "\", \"options\" : {\"boolResponse\":false,\"insert\":false} }";
-        auto answer = client->Post("/read", body, "application/json");
+        const std::optional<std::string> secret = AccountSecrets(secrets->File()).Find(id);
+        EXPECT_TRUE(secret.has_value()) << id;
+        const httplib::Headers headers = {{"Authorization", "Bearer " + secret.value_or("")}};
+        auto answer = client->Post("/read", headers, body, "application/json");
         EXPECT_TRUE(answer && answer->status == 200);
         if (!answer || answer->status != 200) {
             return nullptr;
@@ -270,12 +274,16 @@ protected:
     std::unique_ptr<EncoreServer::Server> backend;
     std::unique_ptr<httplib::Client> client;
     Observer::ServerObserver uploader;
-    Platform::CurlHttp curl{[](std::function<void()> work) {
-        if (Engine::Engine::HasCurrent()) {  // nothing is in flight once the engine is gone
-            Engine::Engine::Current().Post(std::move(work));
-        }
-    }};
-    RecordingHttp recorder{curl};
+    std::shared_ptr<Platform::CurlHttp> curl =
+        std::make_shared<Platform::CurlHttp>([](std::function<void()> work) {
+            if (Engine::Engine::HasCurrent()) {  // nothing is in flight once the engine is gone
+                Engine::Engine::Current().Post(std::move(work));
+            }
+        });
+    std::shared_ptr<AccountSecrets> secrets =
+        std::make_shared<AccountSecrets>(AccountSecrets::DefaultFile());
+    AuthorizingHttp authorizing{curl, secrets};
+    RecordingHttp recorder{authorizing};
 };
 
 TEST_F(PlaythroughServerTest, TheProgressOfTheReadingReachesTheServer) {

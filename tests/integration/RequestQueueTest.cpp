@@ -135,7 +135,8 @@ protected:
     // Starts the server on `port` (0: any free one) over the same database every time.
     void StartServer(int port = 0) {
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
+        // The document is created and read by this test's own client, and the queue sends over a
+        // bare client rather than the start-up's: this is about delivery, not credentials.
         options.auth = EncoreServer::AuthMode::Off;
         options.port = port;
         options.databasePath = (folder / "documents.db").string();

@@ -1,6 +1,8 @@
 // Wiring of the start-up services, and the preferences saved on pause, focus loss and quit.
 #include "core/flow/StartupServices.h"
 
+#include "backend/AccountSecrets.h"
+#include "backend/AuthorizingHttp.h"
 #include "backend/ConfigurationManager.h"
 #include "backend/InternetErrorScene.h"
 #include "backend/NewInternetManager.h"
@@ -39,8 +41,12 @@ void StartupServices::Configure() {
     _configured = true;
     Engine::Engine& engine = Engine::Current();
     Engine::Engine* current = &engine;
-    _http = std::make_shared<Platform::CurlHttp>(
-        [current](std::function<void()> work) { current->Post(std::move(work)); });
+    // User-document requests carry the account's secret; the secrets the server issues are kept
+    // in the data directory.
+    _http = std::make_shared<AuthorizingHttp>(
+        std::make_shared<Platform::CurlHttp>(
+            [current](std::function<void()> work) { current->Post(std::move(work)); }),
+        std::make_shared<AccountSecrets>(AccountSecrets::DefaultFile()));
     GameCore::server().SetHttp(_http.get());
     GameCore::config().SetRemoteConfig(std::make_unique<Platform::RemoteConfig>(
         _http, launch.serverUrl, Platform::DataDirectory::Root() / kRemoteConfigFile));

@@ -1,5 +1,6 @@
 // The services the start-up needs for the whole run, on the persistent "GameManager" object: the
-// game's one HTTP client (shared by the request queue and the remote configuration), the remote
+// game's one HTTP client (shared by the request queue and the remote configuration; it sends each
+// user-document request with its account's secret and keeps the secrets issued), the remote
 // configuration addressed at the backend, the connection error screen watching the request queue,
 // and the preferences written whenever the game goes to the background or quits (the App next to
 // it uploads the document and writes the pending requests at the same moments).

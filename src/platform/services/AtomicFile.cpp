@@ -34,14 +34,16 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
-// Opens a fresh temporary file beside the target; O_EXCL so a leftover of a crashed run or a
-// concurrent writer is never reused. Returns the descriptor (or -1 with errno set).
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
+// Opens a fresh temporary file beside the target, with permissions `mode` less the umask; O_EXCL
+// so a leftover of a crashed run or a concurrent writer is never reused. Returns the descriptor
+// (or -1 with errno set).
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath,
+                    mode_t mode) {
     static std::atomic<unsigned> counter{0};
     const std::string prefix = AtomicFile::TemporaryPrefix(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
         tempPath = prefix + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -100,14 +102,25 @@ std::string AtomicFile::TemporaryPrefix(const std::filesystem::path& target) {
 }
 
 FileStatus AtomicFile::Replace(const std::filesystem::path& target,
-                               std::span<const std::uint8_t> bytes) {
+                               std::span<const std::uint8_t> bytes,
+                               std::optional<std::filesystem::perms> mode) {
+    const mode_t permissions = mode ? static_cast<mode_t>(*mode) & 07777 : 0644;
     std::filesystem::path tempPath;
-    int fd = CreateTemporary(target, tempPath);
+    int fd = CreateTemporary(target, tempPath, permissions);
     if (fd < 0) {
         return FileStatus::Failure(Describe("cannot create a temporary file for", target, errno));
     }
-    int error = WriteAll(fd, bytes);
-    std::string failed = "cannot write";
+    int error = 0;
+    std::string failed = "cannot set the permissions of";
+    // The umask may only have taken bits away; a requested mode is made exact before any byte
+    // is written.
+    if (mode && ::fchmod(fd, permissions) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        error = WriteAll(fd, bytes);
+        failed = "cannot write";
+    }
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
         failed = "cannot flush";

@@ -22,9 +22,12 @@ struct FileStatus {
 class AtomicFile {
 public:
     // Replaces (or creates) `target` with exactly `bytes`. On failure the target is untouched and
-    // no temporary file is left behind. The target's folder must exist.
+    // no temporary file is left behind. The target's folder must exist. With `mode` the file has
+    // exactly those permissions from its creation on (0600 for a file only its owner may read);
+    // without, it is created 0644 less the umask.
     static FileStatus Replace(const std::filesystem::path& target,
-                              std::span<const std::uint8_t> bytes);
+                              std::span<const std::uint8_t> bytes,
+                              std::optional<std::filesystem::perms> mode = std::nullopt);
 
     // The whole content of `file`, or none with the reason in `error` (when given).
     static std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& file,

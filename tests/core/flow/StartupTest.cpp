@@ -53,8 +53,6 @@ protected:
     bool StartServer(int port) {
         server.reset();
         EncoreServer::ServerOptions options;
-        // The game does not send account secrets yet.
-        options.auth = EncoreServer::AuthMode::Off;
         options.port = port;
         options.databasePath = (dataDir / "server.db").string();
         options.contentFolder = content.string();

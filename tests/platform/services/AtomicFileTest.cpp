@@ -1,6 +1,7 @@
 #include "platform/services/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,6 +53,32 @@ struct FailureCase {
     std::function<void(const fs::path& target)> arrange;  // makes the next Replace fail
     std::size_t payload;
 };
+
+TEST(AtomicFile, AReplaceWithAModeHasExactlyThoseBitsWhateverTheUmaskAndTheOldFile) {
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const struct {
+        const char* name;
+        mode_t umask;
+    } cases[] = {
+        {"nothing masked", 0},
+        {"the owner's write bit masked", 0277},
+    };
+    for (const auto& c : cases) {
+        TestTempFolder folder;
+        const fs::path target = folder.path() / "account_secrets.json";
+        ASSERT_TRUE(AtomicFile::Replace(target, Bytes("old, readable by all")).ok) << c.name;
+        fs::permissions(target, ownerOnly | fs::perms::group_read | fs::perms::others_read);
+
+        const mode_t previous = ::umask(c.umask);
+        const Platform::FileStatus status = AtomicFile::Replace(target, Bytes("new"), ownerOnly);
+        ::umask(previous);
+
+        ASSERT_TRUE(status.ok) << c.name << ": " << status.error;
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, ownerOnly) << c.name;
+        EXPECT_EQ(Content(target), "new") << c.name;
+        EXPECT_EQ(LeftoverTemporaries(target), 0) << c.name;
+    }
+}
 
 TEST(AtomicFile, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     const FailureCase cases[] = {

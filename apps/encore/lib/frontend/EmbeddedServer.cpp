@@ -57,8 +57,7 @@ std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
     EncoreServer::ServerOptions options;
     options.address = "127.0.0.1";
     options.databasePath = (dataDirectory / kDatabaseName).string();
-    // Serves this process alone on loopback, and the game does not send account secrets yet.
-    options.auth = EncoreServer::AuthMode::Off;
+    options.auth = EncoreServer::AuthMode::On;
     options.contentFolder = contentFolder;
     // Its log goes to stderr, which is the player's terminal: quiet unless asked.
     options.logLevel = logErrors ? EncoreServer::LogLevel::Error : EncoreServer::LogLevel::None;
