@@ -138,9 +138,13 @@ void Engine::RunRealTime(const std::function<bool()>& keepRunning) {
         last = frameStart;
         Step(dt);
         if (_targetFrameRate > 0) {
+            // A completed wait starts the next frame early, so that a chain of answers (the
+            // start-up's steps) does not wait a frame for each link.
+            RoutineScheduler& routines = _internals->routines();
             _internals->posts().RunWhileWaiting(
                 frameStart + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(1.0 / _targetFrameRate)));
+                                 std::chrono::duration<double>(1.0 / _targetFrameRate)),
+                [&routines] { return routines.HasCompletedWaits(); });
         }
     }
 }

@@ -23,7 +23,8 @@ void PostQueue::RunAll() {
     }
 }
 
-void PostQueue::RunWhileWaiting(std::chrono::steady_clock::time_point until) {
+void PostQueue::RunWhileWaiting(std::chrono::steady_clock::time_point until,
+                                const std::function<bool()>& due) {
     for (;;) {
         {
             std::unique_lock lock(_mutex);
@@ -32,6 +33,9 @@ void PostQueue::RunWhileWaiting(std::chrono::steady_clock::time_point until) {
             }
         }
         RunAll();
+        if (due && due()) {
+            return;  // a routine waits for what just arrived
+        }
         if (std::chrono::steady_clock::now() >= until) {
             return;  // work that keeps posting more never holds up a frame
         }

@@ -17,8 +17,10 @@ public:
     void Post(std::function<void()> work);
     // Runs the work posted so far; work that it posts waits for the next run.
     void RunAll();
-    // Sleeps until `until`, running posted work as it arrives.
-    void RunWhileWaiting(std::chrono::steady_clock::time_point until);
+    // Sleeps until `until`, running posted work as it arrives; returns early once `due` (when
+    // given) holds after a run.
+    void RunWhileWaiting(std::chrono::steady_clock::time_point until,
+                         const std::function<bool()>& due = {});
 
 private:
     std::mutex _mutex;

@@ -54,6 +54,7 @@ void RoutineScheduler::RegisterCompletion(RoutineRecord& record, std::coroutine_
 void RoutineScheduler::Complete(RoutineRecord& record, const void* completion) {
     if (record.wait == WaitKind::Completion && record.completion == completion) {
         record.completed = true;
+        _completedWaits = true;
     }
 }
 

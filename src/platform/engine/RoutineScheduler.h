@@ -59,7 +59,11 @@ public:
     void BeginFrame(double now, uint64_t frame) {
         _now = now;
         _frame = frame;
+        _completedWaits = false;
     }
+    // True when a completion wait became ready since the frame began: a real-time loop then
+    // starts the next frame at once rather than at its due time.
+    bool HasCompletedWaits() const { return _completedWaits; }
     void ResumeFixedStep();
     void ResumeFrame();
     void ResumeEndOfFrame();
@@ -87,6 +91,8 @@ private:
     std::vector<std::shared_ptr<RoutineRecord>> _records;
     double _now = 0.0;
     uint64_t _frame = 0;
+    // Set by Complete, which names no scheduler: there is one running engine, on the main thread.
+    static inline bool _completedWaits = false;
     uint64_t _fixedSteps = 0;
 };
 
