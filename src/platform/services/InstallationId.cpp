@@ -1,6 +1,7 @@
 // Reading, repairing and making the installation id.
 #include "platform/services/InstallationId.h"
 
+#include <algorithm>
 #include <random>
 #include <span>
 #include <system_error>
@@ -46,7 +47,7 @@ Copy ReadCopy(std::filesystem::path file) {
     auto id = InstallationId::Parse(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!id) {
-        copy.problem = "holds no installation id";
+        copy.problem = "holds no valid installation id";
         return copy;
     }
     copy.state = CopyState::Sound;
@@ -131,13 +132,21 @@ InstallationIdRead InstallationId::Load(const std::filesystem::path& folder) {
     return read;
 }
 
+bool InstallationId::IsValid(std::string_view id) {
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    };
+    return !id.empty() && id.size() <= kMaxLength && std::all_of(id.begin(), id.end(), allowed);
+}
+
 std::optional<std::string> InstallationId::Parse(std::string_view text) {
     const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object()) {
         return std::nullopt;
     }
     const auto it = parsed.find(kKey);
-    if (it == parsed.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+    if (it == parsed.end() || !it->is_string() || !IsValid(it->get_ref<const std::string&>())) {
         return std::nullopt;
     }
     return it->get<std::string>();

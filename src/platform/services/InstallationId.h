@@ -4,8 +4,9 @@
 // "installation_id.json", both as {"installation_id": "..."} and each replaced atomically.
 //
 // Reading takes the first sound copy and writes it back over a missing or damaged one. A copy that
-// exists but does not read as one (not JSON, no id) is damaged: it is moved aside, never deleted,
-// so that it can still be looked at. Only when neither copy holds an id is a new one made.
+// exists but does not read as one (not JSON, no id, an id that is not IsValid) is damaged: it is
+// moved aside, never deleted, so that it can still be looked at. Only when neither copy holds an id
+// is a new one made.
 //
 // Main thread only.
 #pragma once
@@ -39,7 +40,13 @@ public:
     // The same in `folder`.
     static InstallationIdRead Load(const std::filesystem::path& folder);
 
-    // The id a copy's text holds; none when the text is not a JSON object with an id.
+    static constexpr size_t kMaxLength = 128;
+
+    // Whether `id` may name a guest: 1 to kMaxLength characters of ASCII letters, digits, '_'
+    // and '-'. Made ids always are; the backend takes these and a few more.
+    static bool IsValid(std::string_view id);
+
+    // The id a copy's text holds; none when the text is not a JSON object with a valid id.
     static std::optional<std::string> Parse(std::string_view text);
 
     // A new id: 32 hexadecimal digits from the system's random source.

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/NewInternetManager.h"
 #include "content/NewBundlesManager.h"
 #include "core/CoreFixture.h"
@@ -194,6 +196,28 @@ TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAnd
         EXPECT_EQ(seenNotice, c.sameGuest ? "" : Flow::GuestId::kLostNotice);
         EXPECT_EQ(Logged("<color=#FF0000>[GuestId] :: Read :: the saved guest id is damaged"),
                   !c.sameGuest);
+    }
+}
+
+TEST_F(StartupTest, AKeptGuestIdTheServerWouldRefuseIsDamagedAndANewGuestPlays) {
+    const struct {
+        const char* name;
+        std::string id;
+    } cases[] = {
+        {"a quote", "guest\"1"},
+        {"100 000 characters", std::string(100000, 'g')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"analytics_session.json", "installation_id.json"}) {
+            std::ofstream(dataDir / file) << nlohmann::json{{"installation_id", c.id}}.dump();
+        }
+        seenNotice.clear();
+        StartGame();
+        EXPECT_NE(launch.guestId, c.id);
+        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        EXPECT_FALSE(ErrorScreenUp());
+        EXPECT_EQ(seenNotice, Flow::GuestId::kLostNotice);
     }
 }
 

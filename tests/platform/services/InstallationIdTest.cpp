@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/services/LogSink.h"
 #include "platform/services/TestTempFolder.h"
 
@@ -32,7 +34,7 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 std::string Holding(const std::string& id) {
-    return "{\"installation_id\":\"" + id + "\"}";
+    return nlohmann::json{{"installation_id", id}}.dump();
 }
 
 class InstallationIdTest : public ::testing::Test {
@@ -82,6 +84,48 @@ TEST_F(InstallationIdTest, ADamagedCopyIsMovedAsideAndRewrittenFromTheOther) {
             EXPECT_EQ(InstallationId::Parse(Held(damaged)), kOldId);
             EXPECT_EQ(InstallationId::Parse(Held(sound)), kOldId);
         }
+    }
+}
+
+TEST_F(InstallationIdTest, AnIdTheBackendWouldRefuseIsADamagedCopy) {
+    const struct {
+        const char* name;
+        std::string id;
+        bool valid;
+    } cases[] = {
+        {"a quote", "ab\"cd", false},
+        {"100 000 characters", std::string(100000, 'a'), false},
+        {"129 characters", std::string(129, '7'), false},
+        {"a blank", "ab cd", false},
+        {"a dot", "ab.cd", false},
+        {"a slash", "ab/cd", false},
+        {"a letter beyond ASCII",
+         "ab\xC3\xA9"
+         "cd",
+         false},
+        {"a NUL", std::string("ab\0cd", 5), false},
+        {"128 characters", std::string(128, 'Z'), true},
+        {"one character", "x", true},
+        {"letters, digits, '_' and '-'", "Guest_01-zz", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write(dir / kSession, Holding(c.id));
+        Write(dir / kCopy, Holding(kOldId));
+
+        const auto read = InstallationId::Load(dir);
+        EXPECT_EQ(read.id, c.valid ? c.id : kOldId);
+        EXPECT_EQ(fs::exists(dir / "analytics_session.json.damaged"), !c.valid);
+        EXPECT_EQ(InstallationId::IsValid(c.id), c.valid);
+    }
+}
+
+TEST_F(InstallationIdTest, MadeIdsAreAlwaysValid) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = InstallationId::Make();
+        ASSERT_TRUE(InstallationId::IsValid(id)) << id;
     }
 }
 
