@@ -75,6 +75,7 @@ std::string Game::Start() {
         }
         if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
             !error.empty()) {
+            Dbg::Log("Encore: " + error, Dbg::Red);
             return error;
         }
         _launch.serverUrl = _server->BaseUrl();
