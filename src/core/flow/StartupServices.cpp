@@ -1,4 +1,4 @@
-// Wiring of the start-up services, and the preferences saved on pause, focus loss and quit.
+// Wiring of the start-up services, and the local files saved on pause, focus loss and quit.
 #include "core/flow/StartupServices.h"
 
 #include "backend/ConfigurationManager.h"
@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
+#include "platform/services/InstallationId.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/RemoteConfig.h"
 
@@ -74,20 +75,27 @@ void StartupServices::SavePreferences() {
     }
 }
 
+void StartupServices::SaveLocalFiles() const {
+    SavePreferences();
+    if (!launch.guestId.empty() && !Platform::InstallationId::RestoreMissing(launch.guestId)) {
+        Dbg::Log("[Startup] :: the guest id could not be written again", Dbg::Red);
+    }
+}
+
 void StartupServices::OnApplicationPause(bool paused) {
     if (paused) {
-        SavePreferences();
+        SaveLocalFiles();
     }
 }
 
 void StartupServices::OnApplicationFocus(bool focused) {
     if (!focused) {
-        SavePreferences();
+        SaveLocalFiles();
     }
 }
 
 void StartupServices::OnApplicationQuit() {
-    SavePreferences();
+    SaveLocalFiles();
 }
 
 }  // namespace Flow

@@ -1,8 +1,9 @@
 // The services the start-up needs for the whole run, on the persistent "GameManager" object: the
 // game's one HTTP client (shared by the request queue and the remote configuration), the remote
 // configuration addressed at the backend, the connection error screen watching the request queue,
-// and the preferences written whenever the game goes to the background or quits (the App next to
-// it uploads the document and writes the pending requests at the same moments).
+// and the preferences written whenever the game goes to the background or quits, with the guest
+// id's copies written again if they have gone (the App next to it uploads the document and writes
+// the pending requests at the same moments).
 #pragma once
 
 #include <memory>
@@ -37,6 +38,8 @@ protected:
 
 private:
     static void SavePreferences();
+    // The preferences, and the guest id's copies when they have gone with the data directory.
+    void SaveLocalFiles() const;
 
     std::shared_ptr<Platform::IHttp> _http;
     Observer::ErrorObserver _errorObserver;

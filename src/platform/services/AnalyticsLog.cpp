@@ -144,6 +144,8 @@ FileStatus AnalyticsLog::Append(nlohmann::ordered_json entry) {
     if (_logging) {
         LogSink::Write("[AnalyticsLog] :: " + text);
     }
+    std::error_code ec;  // the data directory may have been removed since the start
+    std::filesystem::create_directories(_file.parent_path(), ec);
     std::ofstream out(_file, std::ios::app | std::ios::binary);
     out << text << '\n';
     out.flush();

@@ -30,7 +30,7 @@ class AnalyticsLog {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // Lines are appended to `file`; its folder must exist.
+    // Lines are appended to `file`; its folder is made when missing.
     explicit AnalyticsLog(std::filesystem::path file);
 
     // The analytics event service ("analytics_events.jsonl") and the product-analytics log

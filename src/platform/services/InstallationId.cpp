@@ -69,12 +69,14 @@ void SetAside(Copy& copy, InstallationIdRead& read) {
     }
 }
 
-void WriteCopy(const std::filesystem::path& file, const std::string& id) {
+bool WriteCopy(const std::filesystem::path& file, const std::string& id) {
     const std::string text = nlohmann::json{{InstallationId::kKey, id}}.dump();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (auto status = AtomicFile::Replace(file, {bytes, text.size()}); !status.ok) {
         Log("Write", status.error);
+        return false;
     }
+    return true;
 }
 
 // Two sound copies with different ids: the session record's is the one the game has been using.
@@ -138,6 +140,19 @@ bool InstallationId::IsValid(std::string_view id) {
                c == '_' || c == '-';
     };
     return !id.empty() && id.size() <= kMaxLength && std::all_of(id.begin(), id.end(), allowed);
+}
+
+bool InstallationId::RestoreMissing(const std::string& id) {
+    const std::filesystem::path& folder = DataDirectory::Root();
+    bool written = true;
+    for (const char* name : {kSessionFile, kCopyFile}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(folder / name, ec) && !ec) {
+            Log("RestoreMissing", "writing " + (folder / name).string() + " again");
+            written = WriteCopy(folder / name, id) && written;
+        }
+    }
+    return written;
 }
 
 std::optional<std::string> InstallationId::Parse(std::string_view text) {

@@ -46,6 +46,11 @@ public:
     // and '-'. Made ids always are; the backend takes these and a few more.
     static bool IsValid(std::string_view id);
 
+    // Writes `id` into each copy of the data directory that is missing (the folder made again
+    // first), so that a data directory removed while the game runs still holds the guest at the
+    // next start. Copies that exist are left as they are. False when a copy could not be written.
+    static bool RestoreMissing(const std::string& id);
+
     // The id a copy's text holds; none when the text is not a JSON object with a valid id.
     static std::optional<std::string> Parse(std::string_view text);
 

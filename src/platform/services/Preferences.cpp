@@ -176,8 +176,17 @@ void Preferences::DeleteAll() {
     _values.clear();
 }
 
+bool Preferences::NeedsWrite() const {
+    if (_dirty) {
+        return true;
+    }
+    // Gone with its folder, or removed: what is in memory is no longer saved.
+    std::error_code ec;
+    return !_values.empty() && !std::filesystem::exists(_file, ec);
+}
+
 FileStatus Preferences::Save() {
-    if (!_dirty) {
+    if (!NeedsWrite()) {
         return {};
     }
     nlohmann::json document = nlohmann::json::object();

@@ -2,6 +2,7 @@
 #include "platform/services/RemoteConfig.h"
 
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include "platform/services/AtomicFile.h"
@@ -96,6 +97,8 @@ bool RemoteConfig::TakeRemote(const std::string& body) {
     const std::string text = _values.dump();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     // A failed write keeps the previous good answer on disk; the values in memory are fresh.
+    std::error_code ec;  // the data directory may have been removed since the start
+    std::filesystem::create_directories(_cacheFile.parent_path(), ec);
     if (auto status = AtomicFile::Replace(_cacheFile, {bytes, text.size()}); !status.ok) {
         LogSink::Write("[RemoteConfig] :: TakeRemote :: cannot keep the answer: " + status.error);
     }

@@ -122,6 +122,18 @@ protected:
         return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
     }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
+    // Removes the data directory as a player would while the game runs: the request queue's
+    // writer may be renaming a file in it at that moment, which fails one pass of the removal.
+    void RemoveDataDirectory() const {
+        std::error_code ec;
+        for (int pass = 0; pass < 100; ++pass) {
+            std::filesystem::remove_all(dataDir, ec);
+            if (!ec) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "cannot remove the data directory: " << ec.message();
+    }
 
     // The fresh start's end state: the document loaded and the bundles of a new account's
     // current episode (the first of season 3) there, the bar seen full.
@@ -218,6 +230,29 @@ TEST_F(StartupTest, AKeptGuestIdTheServerWouldRefuseIsDamagedAndANewGuestPlays) 
         ASSERT_TRUE(RunUntil(InEpisodePlayer));
         EXPECT_FALSE(ErrorScreenUp());
         EXPECT_EQ(seenNotice, Flow::GuestId::kLostNotice);
+    }
+}
+
+TEST_F(StartupTest, ADataDirectoryRemovedWhilePlayingKeepsTheGuestOnceTheGamePausesOrQuits) {
+    const struct {
+        const char* name;
+        void (*notice)(Engine::Engine&);
+    } cases[] = {
+        {"pause", [](Engine::Engine& e) { e.SendApplicationPause(true); }},
+        {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
+        {"quit", [](Engine::Engine& e) { e.SendApplicationQuit(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        const std::string guest = launch.guestId;
+        RemoveDataDirectory();
+        c.notice(*engine);
+
+        StartGame();
+        EXPECT_EQ(launch.guestId, guest);
+        EXPECT_EQ(launch.guestNotice, "");
     }
 }
 
