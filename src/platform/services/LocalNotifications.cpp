@@ -192,8 +192,7 @@ void LocalNotifications::Load() {
     }
     if (!Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
         LogProblem(_file, "not a notification schedule; moved aside and starting empty");
-        std::error_code ignored;
-        std::filesystem::rename(_file, _file.string() + ".unreadable", ignored);
+        AtomicFile::MoveAside(_file, ".unreadable");
     }
 }
 

@@ -92,9 +92,7 @@ void Preferences::Load() {
     if (!bytes || !document.is_object()) {
         LogLine("Load", "Unreadable preferences " + _file.string() + (error.empty() ? "" : ": ") +
                             error + ", starting empty");
-        std::filesystem::path aside = _file;
-        aside += ".unreadable";
-        std::filesystem::rename(_file, aside, ec);
+        AtomicFile::MoveAside(_file, ".unreadable");
         return;
     }
     for (const auto& [key, entry] : document.items()) {

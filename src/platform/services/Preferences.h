@@ -19,8 +19,8 @@ namespace Platform {
 class Preferences {
 public:
     // The store kept in `file`, loaded now. A missing file is an empty store; an unreadable one is
-    // logged, moved aside to "<file>.unreadable" (so that a later save cannot destroy it) and
-    // treated as empty.
+    // logged, moved aside to "<file>.unreadable" (".unreadable.2", ... when taken; so that a later
+    // save cannot destroy it) and treated as empty.
     explicit Preferences(std::filesystem::path file);
 
     // The game's store, "preferences.json" in the data directory, loaded on first use.
