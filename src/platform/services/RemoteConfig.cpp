@@ -150,7 +150,13 @@ int RemoteConfig::GetInt(std::string_view key, int fallback) const {
     if (value == nullptr || !value->is_number_integer()) {
         return fallback;
     }
-    const auto number = value->get<long long>();
+    // Above the largest signed 64-bit number the JSON value is unsigned: read as signed, it would
+    // wrap round to a small number.
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<std::uint64_t>();
+        return number <= INT32_MAX ? static_cast<int>(number) : fallback;
+    }
+    const auto number = value->get<std::int64_t>();
     if (number < INT32_MIN || number > INT32_MAX) {
         return fallback;
     }
