@@ -131,6 +131,15 @@ void AccountSecrets::MoveAside(const std::string& reason) {
                _file.string() + " is " + reason + "; " + moved + ", starting without secrets");
 }
 
+Platform::FileStatus AccountSecrets::RestoreMissing() {
+    LoadOnce();
+    std::error_code ec;
+    if (_secrets.empty() || std::filesystem::exists(_file, ec)) {
+        return {};
+    }
+    return Write();
+}
+
 Platform::FileStatus AccountSecrets::Write() {
     nlohmann::json accounts = nlohmann::json::object();
     for (const auto& [id, secret] : _secrets) {

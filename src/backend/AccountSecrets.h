@@ -38,6 +38,10 @@ public:
     // and written with the next change.
     Platform::FileStatus Store(const std::string& id, const std::string& secret);
 
+    // Writes the file again when it is gone (the data directory was removed while the game ran)
+    // and secrets are known; an existing file is left as it is.
+    Platform::FileStatus RestoreMissing();
+
     static bool IsWellFormed(std::string_view secret);
     static constexpr std::size_t kMaxSecretLength = 512;
 

@@ -2,6 +2,7 @@
 // record, and the device's session information.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -90,14 +91,15 @@ TEST_F(ProductLogTest, InstallationIdIsMadeOnceAndSessionsAreCounted) {
     EXPECT_EQ(Platform::AnalyticsLog::InstallationId(), id);
 }
 
-TEST_F(ProductLogTest, UnreadableSessionRecordStartsAgainWithoutFailing) {
-    {
-        std::ofstream out(dataDir / "analytics_session.json");
-        out << "{not json";
+TEST_F(ProductLogTest, ADamagedSessionRecordKeepsTheInstallationIdAndCountsSessionsAfresh) {
+    const std::string id = Platform::AnalyticsLog::InstallationId();
+    Platform::AnalyticsLog::BeginSession();
+    for (const char* text : {"{not json", "", "{\"session_count\":2}"}) {
+        std::ofstream(dataDir / "analytics_session.json") << text;
+        EXPECT_EQ(Platform::AnalyticsLog::InstallationId(), id) << text;
+        EXPECT_EQ(Platform::AnalyticsLog::BeginSession(), 1) << text;
     }
-    EXPECT_EQ(Platform::AnalyticsLog::SessionCount(), 0);
-    EXPECT_EQ(Platform::AnalyticsLog::BeginSession(), 1);
-    EXPECT_EQ(Platform::AnalyticsLog::InstallationId().size(), 32u);
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "analytics_session.json.damaged"));
 }
 
 }  // namespace

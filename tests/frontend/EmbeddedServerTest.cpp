@@ -77,4 +77,56 @@ TEST_F(EmbeddedServerTest, AnUnreadablePortFileIsReplaced) {
     }
 }
 
+std::string Content(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(EmbeddedServerTest, ADamagedDatabaseIsLeftAsItIsAndTheMessageSaysWhatToRun) {
+    StartAndStop();  // a real database, to cut short
+    const std::string real = Content(dir / Frontend::EmbeddedServer::kDatabaseName);
+    ASSERT_GT(real.size(), 200u);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"foreign bytes", std::string(5000, 'x')},
+        {"a database cut short", real.substr(0, 100)},
+        {"a database header over nothing", real.substr(0, 16) + std::string(4000, '\0')},
+    };
+    const fs::path db = dir / Frontend::EmbeddedServer::kDatabaseName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(db, std::ios::binary | std::ios::trunc) << c.bytes;
+        Frontend::EmbeddedServer server;
+        const std::string error = server.Start(dir, "", false);
+        EXPECT_EQ(server.BaseUrl(), "");
+        EXPECT_NE(error.find(db.string() + " is damaged"), std::string::npos) << error;
+        EXPECT_NE(error.find("  mv '" + db.string() + "' '" + db.string() + ".damaged'"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(Content(db), c.bytes) << "never written over";
+    }
+}
+
+TEST_F(EmbeddedServerTest, TheMoveCommandTakesTheJournalAlongAndAFreeName) {
+    const fs::path db = dir / Frontend::EmbeddedServer::kDatabaseName;
+    std::ofstream(db) << std::string(5000, 'x');
+    std::ofstream(dir / "server.db-wal") << "log";
+    std::ofstream(dir / "server.db.damaged") << "an earlier one";
+    Frontend::EmbeddedServer server;
+    const std::string error = server.Start(dir, "", false);
+    const std::string from = db.string();
+    const std::string to = from + ".damaged.2";
+    EXPECT_NE(
+        error.find("  mv '" + from + "' '" + to + "' && mv '" + from + "-wal' '" + to + "-wal'\n"),
+        std::string::npos)
+        << error;
+}
+
+TEST_F(EmbeddedServerTest, AnEmptyDatabaseFileIsANewDatabase) {
+    std::ofstream(dir / Frontend::EmbeddedServer::kDatabaseName) << "";
+    EXPECT_NE(StartAndStop(), "");
+}
+
 }  // namespace

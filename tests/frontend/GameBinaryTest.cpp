@@ -185,6 +185,22 @@ TEST_F(GameBinaryTest, AMissingContentFolderIsReportedBeforeAnythingStarts) {
     EXPECT_NE(ran.output.find("no content folder"), std::string::npos) << ran.output;
 }
 
+TEST_F(GameBinaryTest, ADamagedServerDatabaseStopsTheStartWithWhatToDoAndIsLeftAlone) {
+    const fs::path db = dir / "data" / "server.db";
+    std::ofstream(db) << "not a database at all, and long enough to be read as a header";
+    const Ran ran = RunCommand(std::string(ENCORE_GAME_BINARY) + " --headless --script /dev/null" +
+                               " --data-dir " + (dir / "data").string() + " 2>&1 >/dev/null");
+    EXPECT_EQ(ran.status, 1) << ran.output;
+    const std::string command = "mv '" + db.string() + "' '" + db.string() + ".damaged'";
+    EXPECT_NE(ran.output.find(command), std::string::npos) << "on stderr: " << ran.output;
+    EXPECT_NE(GuestsLogged().find(command), std::string::npos) << "in the log";
+    std::ifstream kept(db);
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "not a database at all, and long enough to be read as a header");
+    EXPECT_FALSE(fs::exists(db.string() + ".damaged")) << "moving it is the player's choice";
+}
+
 TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {
     ASSERT_EQ(Headless("quit\n").status, 0);
     ASSERT_EQ(Headless("quit\n").status, 0);

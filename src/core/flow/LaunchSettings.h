@@ -10,6 +10,9 @@ namespace Flow {
 struct LaunchSettings {
     std::string serverUrl;  // "http://127.0.0.1:PORT", without a trailing '/'
     std::string guestId;    // the anonymous installation id, kept in the data directory
+    // Said on the loading screen when the player starts as a new guest without having asked
+    // (the kept guest id was damaged); usually empty. See GuestId.
+    std::string guestNotice;
     std::filesystem::path dataDirectory;
 };
 

@@ -20,8 +20,11 @@ void LoadingScreen::Build(Engine::Scene& scene) {
     bar.fillAmount = 0.0f;
     bar.raycastTarget = false;
 
+    Engine::Text& notice = ScreenLayout::Label("Notice", root, -250.0f, "");
+
     auto& sequence = root.AddComponent<StartupSequence>();
     sequence.status = &status;
+    sequence.notice = &notice;
     sequence.progress = &bar;
 }
 

@@ -1,6 +1,7 @@
 // The loading screen (the scene the application object opens after the first one): the game's
-// name, a status line saying what the start-up is doing and a progress bar ("Progress", a filled
-// image) for the content download. The start-up sequence runs on its canvas.
+// name, a status line saying what the start-up is doing, a progress bar ("Progress", a filled
+// image) for the content download and a notice line ("Notice", usually empty) for what the player
+// should know about this start. The start-up sequence runs on its canvas.
 #pragma once
 
 namespace Engine {

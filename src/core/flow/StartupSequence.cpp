@@ -111,6 +111,9 @@ bool StartupSequence::ConfigureServices() {
     }
     services->Configure();
     _guestId = services->launch.guestId;
+    if (notice != nullptr) {
+        notice->SetText(services->launch.guestNotice);
+    }
     return true;
 }
 

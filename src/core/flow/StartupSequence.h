@@ -35,6 +35,7 @@ public:
     enum class Step { Services, PendingRequests, Settings, Account, Content, Entry };
 
     Engine::Text* status = nullptr;
+    Engine::Text* notice = nullptr;  // shows the launch's guest notice
     Engine::Image* progress = nullptr;
 
     Step step() const { return _step; }

@@ -1,4 +1,4 @@
-// Wiring of the start-up services, and the preferences saved on pause, focus loss and quit.
+// Wiring of the start-up services, and the local files saved on pause, focus loss and quit.
 #include "core/flow/StartupServices.h"
 
 #include "backend/AccountSecrets.h"
@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
+#include "platform/services/InstallationId.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/RemoteConfig.h"
 
@@ -43,10 +44,11 @@ void StartupServices::Configure() {
     Engine::Engine* current = &engine;
     // User-document requests carry the account's secret; the secrets the server issues are kept
     // in the data directory.
+    _secrets = std::make_shared<AccountSecrets>(AccountSecrets::DefaultFile());
     _http = std::make_shared<AuthorizingHttp>(
         std::make_shared<Platform::CurlHttp>(
             [current](std::function<void()> work) { current->Post(std::move(work)); }),
-        std::make_shared<AccountSecrets>(AccountSecrets::DefaultFile()));
+        _secrets);
     GameCore::server().SetHttp(_http.get());
     GameCore::config().SetRemoteConfig(std::make_unique<Platform::RemoteConfig>(
         _http, launch.serverUrl, Platform::DataDirectory::Root() / kRemoteConfigFile));
@@ -80,20 +82,30 @@ void StartupServices::SavePreferences() {
     }
 }
 
+void StartupServices::SaveLocalFiles() const {
+    SavePreferences();
+    if (!launch.guestId.empty() && !Platform::InstallationId::RestoreMissing(launch.guestId)) {
+        Dbg::Log("[Startup] :: the guest id could not be written again", Dbg::Red);
+    }
+    if (_secrets && !_secrets->RestoreMissing().ok) {
+        Dbg::Log("[Startup] :: the account secrets could not be written again", Dbg::Red);
+    }
+}
+
 void StartupServices::OnApplicationPause(bool paused) {
     if (paused) {
-        SavePreferences();
+        SaveLocalFiles();
     }
 }
 
 void StartupServices::OnApplicationFocus(bool focused) {
     if (!focused) {
-        SavePreferences();
+        SaveLocalFiles();
     }
 }
 
 void StartupServices::OnApplicationQuit() {
-    SavePreferences();
+    SaveLocalFiles();
 }
 
 }  // namespace Flow

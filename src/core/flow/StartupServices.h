@@ -2,8 +2,9 @@
 // game's one HTTP client (shared by the request queue and the remote configuration; it sends each
 // user-document request with its account's secret and keeps the secrets issued), the remote
 // configuration addressed at the backend, the connection error screen watching the request queue,
-// and the preferences written whenever the game goes to the background or quits (the App next to
-// it uploads the document and writes the pending requests at the same moments).
+// and the preferences written whenever the game goes to the background or quits, with the guest
+// id's copies written again if they have gone (the App next to it uploads the document and writes
+// the pending requests at the same moments).
 #pragma once
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "backend/ErrorObserver.h"
 #include "core/flow/LaunchSettings.h"
 #include "platform/engine/Component.h"
+
+class AccountSecrets;
 
 namespace Platform {
 class IHttp;
@@ -38,8 +41,11 @@ protected:
 
 private:
     static void SavePreferences();
+    // The preferences, and the guest id's copies when they have gone with the data directory.
+    void SaveLocalFiles() const;
 
     std::shared_ptr<Platform::IHttp> _http;
+    std::shared_ptr<AccountSecrets> _secrets;
     Observer::ErrorObserver _errorObserver;
     bool _configured = false;
 };

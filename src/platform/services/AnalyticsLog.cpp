@@ -4,20 +4,18 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/DataDirectory.h"
+#include "platform/services/InstallationId.h"
 #include "platform/services/LogSink.h"
 
 namespace Platform {
 
 namespace {
-
-constexpr const char* kSessionFile = "analytics_session.json";
 
 std::unique_ptr<AnalyticsLog>& SharedEvents() {
     static std::unique_ptr<AnalyticsLog> log;
@@ -42,7 +40,7 @@ std::string UtcText(std::chrono::system_clock::time_point time) {
 }
 
 std::filesystem::path SessionFile() {
-    return DataDirectory::Root() / kSessionFile;
+    return DataDirectory::Root() / InstallationId::kSessionFile;
 }
 
 // The session record, or an empty object when there is none or it does not read.
@@ -67,22 +65,11 @@ void WriteSession(const nlohmann::json& session) {
     }
 }
 
-std::string NewInstallationId() {
-    std::random_device device;
-    std::string id;
-    for (int i = 0; i < 4; ++i) {
-        id += fmt::format("{:08x}", device());
-    }
-    return id;
-}
-
-// The record with an installation id, made (and stored) when it has none.
+// The record with its installation id, repaired from the other copy (or made) first.
 nlohmann::json SessionWithId() {
+    const std::string id = InstallationId::Load().id;
     nlohmann::json session = ReadSession();
-    if (!session.contains("installation_id") || !session["installation_id"].is_string()) {
-        session["installation_id"] = NewInstallationId();
-        WriteSession(session);
-    }
+    session[InstallationId::kKey] = id;
     return session;
 }
 
@@ -162,6 +149,8 @@ FileStatus AnalyticsLog::Append(nlohmann::ordered_json entry) {
     if (_logging) {
         LogSink::Write("[AnalyticsLog] :: " + text);
     }
+    std::error_code ec;  // the data directory may have been removed since the start
+    std::filesystem::create_directories(_file.parent_path(), ec);
     std::ofstream out(_file, std::ios::app | std::ios::binary);
     out << text << '\n';
     out.flush();
@@ -187,7 +176,7 @@ std::vector<nlohmann::json> AnalyticsLog::Entries() const {
 }
 
 std::string AnalyticsLog::InstallationId() {
-    return SessionWithId()["installation_id"].get<std::string>();
+    return Platform::InstallationId::Load().id;
 }
 
 int AnalyticsLog::SessionCount() {

@@ -30,7 +30,7 @@ class AnalyticsLog {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // Lines are appended to `file`; its folder must exist.
+    // Lines are appended to `file`; its folder is made when missing.
     explicit AnalyticsLog(std::filesystem::path file);
 
     // The analytics event service ("analytics_events.jsonl") and the product-analytics log
@@ -65,8 +65,8 @@ public:
     void SetClock(Clock clock) { _clock = std::move(clock); }
     std::chrono::system_clock::time_point Now() const { return _clock(); }
 
-    // The anonymous installation id (32 hexadecimal digits), made on first use and kept in
-    // "analytics_session.json" in the data directory.
+    // The anonymous installation id (32 hexadecimal digits), made on first use and kept in the
+    // data directory (see InstallationId).
     static std::string InstallationId();
     // Sessions started on this device so far; BeginSession counts one more and returns the count.
     static int SessionCount();

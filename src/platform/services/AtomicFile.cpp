@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,41 @@ bool WriterMayBeAlive(const std::string& rest) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// Renames `from` to `to` unless `to` exists. Returns 0 or the errno (EEXIST when taken).
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the flag: the check and the rename are not one step there.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) {
+        return ec ? ec.value() : EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& file,
+                                                           const std::string& suffix,
+                                                           std::string* error) {
+    int code = EEXIST;
+    for (int n = 1; n <= 1000 && code == EEXIST; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? suffix : suffix + "." + std::to_string(n);
+        code = RenameWithoutReplacing(file, aside);
+        if (code == 0) {
+            return aside;
+        }
+    }
+    if (error != nullptr) {
+        *error = Describe("cannot move aside", file, code);
+    }
+    return std::nullopt;
+}
 
 int AtomicFile::RemoveLeftovers(const std::filesystem::path& target) {
     const std::string prefix = TemporaryPrefix(target);

@@ -33,6 +33,13 @@ public:
     static std::optional<std::vector<std::uint8_t>> ReadAll(const std::filesystem::path& file,
                                                             std::string* error = nullptr);
 
+    // Renames `file` to "<file><suffix>", or to "<file><suffix>.2", ".3", ... when that name is
+    // taken, so that nothing is written over. Returns the new path, or none with the reason in
+    // `error` (when given); the file is then where it was.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                                          const std::string& suffix,
+                                                          std::string* error = nullptr);
+
     // Prefix of the temporary files Replace creates beside `target` (for cleanup and tests).
     static std::string TemporaryPrefix(const std::filesystem::path& target);
 

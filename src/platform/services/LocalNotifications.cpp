@@ -1,6 +1,9 @@
 #include "platform/services/LocalNotifications.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +47,57 @@ bool Is(const nlohmann::json& object, const char* key, Kind kind) {
             return it->is_array();
     }
     return false;
+}
+
+// The int `object[key]` holds, when it is an integer that an int holds.
+std::optional<int> IntMember(const nlohmann::json& object, const char* key) {
+    if (!Is(object, key, Kind::Integer)) {
+        return std::nullopt;
+    }
+    const nlohmann::json& value = object[key];
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return number <= INT_MAX ? std::optional<int>(int(number)) : std::nullopt;
+    }
+    const auto number = value.get<std::int64_t>();
+    return number >= INT_MIN && number <= INT_MAX ? std::optional<int>(int(number)) : std::nullopt;
+}
+
+// The time `object[key]` gives in milliseconds since 1970, when the clock can hold it.
+std::optional<TimePoint> TimeMember(const nlohmann::json& object, const char* key) {
+    constexpr auto kLimit =
+        std::chrono::duration_cast<std::chrono::milliseconds>(TimePoint::duration::max()).count();
+    if (!Is(object, key, Kind::Integer)) {
+        return std::nullopt;
+    }
+    const nlohmann::json& value = object[key];
+    if (value.is_number_unsigned()) {
+        const auto millis = value.get<std::uint64_t>();
+        return millis <= std::uint64_t(kLimit) ? std::optional(FromMillis(int64_t(millis)))
+                                               : std::nullopt;
+    }
+    const auto millis = value.get<std::int64_t>();
+    return millis >= -kLimit && millis <= kLimit ? std::optional(FromMillis(millis)) : std::nullopt;
+}
+
+std::optional<NotificationChannel> ChannelOf(const nlohmann::json& c) {
+    const std::optional<int> importance = IntMember(c, "importance");
+    if (!Is(c, "id", Kind::String) || !Is(c, "name", Kind::String) ||
+        !Is(c, "description", Kind::String) || !importance) {
+        return std::nullopt;
+    }
+    return NotificationChannel{c["id"], c["name"], c["description"], *importance};
+}
+
+// A notification of the file; its id is below INT_MAX, so that the next id is an int too.
+std::optional<LocalNotifications::Entry> EntryOf(const nlohmann::json& n) {
+    const std::optional<int> id = IntMember(n, "id");
+    const std::optional<TimePoint> fireTime = TimeMember(n, "fireTimeMs");
+    if (!id || *id == INT_MAX || !fireTime || !Is(n, "title", Kind::String) ||
+        !Is(n, "text", Kind::String) || !Is(n, "channel", Kind::String)) {
+        return std::nullopt;
+    }
+    return LocalNotifications::Entry{*id, {n["title"], n["text"], n["channel"], *fireTime}};
 }
 
 void LogProblem(const std::filesystem::path& file, const std::string& what) {
@@ -192,38 +246,36 @@ void LocalNotifications::Load() {
     }
     if (!Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
         LogProblem(_file, "not a notification schedule; moved aside and starting empty");
-        std::error_code ignored;
-        std::filesystem::rename(_file, _file.string() + ".unreadable", ignored);
+        AtomicFile::MoveAside(_file, ".unreadable");
     }
 }
 
 bool LocalNotifications::Parse(std::string_view text) {
     // Parsed without exceptions; every member is checked for its kind before it is used, and
     // nothing is taken over unless the whole file is sound.
+    // Numbers an int (or the clock) cannot hold make the file unreadable rather than wrap round.
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object() || !Is(doc, "nextId", Kind::Integer) ||
-        !Is(doc, "channels", Kind::Array) || !Is(doc, "notifications", Kind::Array)) {
+    const std::optional<int> firstFreeId = IntMember(doc, "nextId");
+    if (!firstFreeId || *firstFreeId == INT_MAX || !Is(doc, "channels", Kind::Array) ||
+        !Is(doc, "notifications", Kind::Array)) {
         return false;
     }
     std::vector<NotificationChannel> channels;
     for (const auto& c : doc["channels"]) {
-        if (!Is(c, "id", Kind::String) || !Is(c, "name", Kind::String) ||
-            !Is(c, "description", Kind::String) || !Is(c, "importance", Kind::Integer)) {
+        std::optional<NotificationChannel> channel = ChannelOf(c);
+        if (!channel) {
             return false;
         }
-        channels.push_back({c["id"], c["name"], c["description"], c["importance"]});
+        channels.push_back(std::move(*channel));
     }
     std::vector<Entry> entries;
-    int nextId = doc["nextId"].get<int>();
+    int nextId = *firstFreeId;
     for (const auto& n : doc["notifications"]) {
-        if (!Is(n, "id", Kind::Integer) || !Is(n, "title", Kind::String) ||
-            !Is(n, "text", Kind::String) || !Is(n, "channel", Kind::String) ||
-            !Is(n, "fireTimeMs", Kind::Integer)) {
+        std::optional<Entry> entry = EntryOf(n);
+        if (!entry) {
             return false;
         }
-        entries.push_back(Entry{
-            n["id"].get<int>(),
-            {n["title"], n["text"], n["channel"], FromMillis(n["fireTimeMs"].get<int64_t>())}});
+        entries.push_back(std::move(*entry));
         nextId = std::max(nextId, entries.back().id + 1);
     }
     _channels = std::move(channels);

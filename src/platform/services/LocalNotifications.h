@@ -41,7 +41,8 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // The schedule kept in `file`, loaded now. A missing file is an empty schedule; an unreadable
-    // one is logged, moved aside to "<file>.unreadable" and treated as empty.
+    // one is logged, moved aside to "<file>.unreadable" (".unreadable.2", ... when taken) and
+    // treated as empty.
     explicit LocalNotifications(std::filesystem::path file);
 
     static LocalNotifications& Shared();

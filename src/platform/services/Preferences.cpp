@@ -1,8 +1,10 @@
 #include "platform/services/Preferences.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "platform/services/DataDirectory.h"
@@ -54,6 +56,22 @@ std::optional<float> FloatFromJson(const nlohmann::json& value) {
     return std::nullopt;
 }
 
+// The int a JSON integer holds; none when it is not an integer or no int can hold it.
+std::optional<int> IntFromJson(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        return number <= std::numeric_limits<int>::max() ? std::optional<int>(int(number))
+                                                         : std::nullopt;
+    }
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    const auto number = value.get<std::int64_t>();
+    const bool fits =
+        number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    return fits ? std::optional<int>(int(number)) : std::nullopt;
+}
+
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path file) : _file(std::move(file)) {
@@ -92,9 +110,7 @@ void Preferences::Load() {
     if (!bytes || !document.is_object()) {
         LogLine("Load", "Unreadable preferences " + _file.string() + (error.empty() ? "" : ": ") +
                             error + ", starting empty");
-        std::filesystem::path aside = _file;
-        aside += ".unreadable";
-        std::filesystem::rename(_file, aside, ec);
+        AtomicFile::MoveAside(_file, ".unreadable");
         return;
     }
     for (const auto& [key, entry] : document.items()) {
@@ -102,8 +118,8 @@ void Preferences::Load() {
             LogLine("Load", "Skipping malformed entry \"" + key + "\"");
             continue;
         }
-        if (auto it = entry.find(kInt); it != entry.end() && it->is_number_integer()) {
-            _values[key] = it->get<int>();
+        if (auto it = entry.find(kInt); it != entry.end() && IntFromJson(*it)) {
+            _values[key] = *IntFromJson(*it);
         } else if (auto f = entry.find(kFloat); f != entry.end() && FloatFromJson(*f)) {
             _values[key] = *FloatFromJson(*f);
         } else if (auto s = entry.find(kString); s != entry.end() && s->is_string()) {
@@ -176,8 +192,17 @@ void Preferences::DeleteAll() {
     _values.clear();
 }
 
+bool Preferences::NeedsWrite() const {
+    if (_dirty) {
+        return true;
+    }
+    // Gone with its folder, or removed: what is in memory is no longer saved.
+    std::error_code ec;
+    return !_values.empty() && !std::filesystem::exists(_file, ec);
+}
+
 FileStatus Preferences::Save() {
-    if (!_dirty) {
+    if (!NeedsWrite()) {
         return {};
     }
     nlohmann::json document = nlohmann::json::object();

@@ -19,8 +19,8 @@ namespace Platform {
 class Preferences {
 public:
     // The store kept in `file`, loaded now. A missing file is an empty store; an unreadable one is
-    // logged, moved aside to "<file>.unreadable" (so that a later save cannot destroy it) and
-    // treated as empty.
+    // logged, moved aside to "<file>.unreadable" (".unreadable.2", ... when taken; so that a later
+    // save cannot destroy it) and treated as empty.
     explicit Preferences(std::filesystem::path file);
 
     // The game's store, "preferences.json" in the data directory, loaded on first use.
@@ -41,8 +41,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes the store to its file if anything changed since the last load or save. On failure the
-    // changes stay pending and the next Save tries again.
+    // Writes the store to its file if anything changed since the last load or save, or if the file
+    // has gone (with the data directory, say) while the store holds values; the folder is made
+    // again when missing. On failure the changes stay pending and the next Save tries again.
     FileStatus Save();
 
     const std::filesystem::path& File() const { return _file; }
@@ -51,6 +52,7 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     void Load();
+    bool NeedsWrite() const;
     void Set(std::string_view key, Value value);
     template <typename T>
     const T* Find(std::string_view key) const;

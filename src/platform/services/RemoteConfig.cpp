@@ -2,6 +2,7 @@
 #include "platform/services/RemoteConfig.h"
 
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -101,6 +102,8 @@ bool RemoteConfig::TakeRemote(const std::string& body) {
     const std::string text = _values->dump();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     // A failed write keeps the previous good answer on disk; the values in memory are fresh.
+    std::error_code ec;  // the data directory may have been removed since the start
+    std::filesystem::create_directories(_cacheFile.parent_path(), ec);
     if (auto status = AtomicFile::Replace(_cacheFile, {bytes, text.size()}); !status.ok) {
         LogSink::Write("[RemoteConfig] :: TakeRemote :: cannot keep the answer: " + status.error);
     }
@@ -152,7 +155,13 @@ int RemoteConfig::GetInt(std::string_view key, int fallback) const {
     if (value == nullptr || !value->is_number_integer()) {
         return fallback;
     }
-    const auto number = value->get<long long>();
+    // Above the largest signed 64-bit number the JSON value is unsigned: read as signed, it would
+    // wrap round to a small number.
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<std::uint64_t>();
+        return number <= INT32_MAX ? static_cast<int>(number) : fallback;
+    }
+    const auto number = value->get<std::int64_t>();
     if (number < INT32_MIN || number > INT32_MAX) {
         return fallback;
     }

@@ -38,7 +38,7 @@ public:
     using FetchCompleted = std::function<void(const Response&)>;
 
     // `baseUrl` has no trailing slash. `cacheFile` is where the last good answer is kept; its
-    // folder must exist. The stored answer is read when a fetch fails, not before.
+    // folder is made when missing. The stored answer is read when a fetch fails, not before.
     RemoteConfig(std::shared_ptr<IHttp> http, std::string baseUrl, std::filesystem::path cacheFile);
     // A transfer still running is aborted: its handlers never run.
     ~RemoteConfig();

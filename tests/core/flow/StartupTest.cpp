@@ -1,18 +1,24 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
 // fresh start opens the current episode with a loaded document and its bundles, and records the
 // session start in both analytics files; a second start over the same data directory is the same
-// account, with what the first run saved on quitting; with the server down, or a bundle missing
-// on it, the connection error screen comes up, and its retry once the server can answer carries
-// on. The engine runs on the manual clock; waits for the server are bounded.
+// account, with what the first run saved on quitting (a damaged copy of the guest id does not
+// change that; only both damaged make a new guest, said on the loading screen); with the server
+// down, or a bundle missing on it, the connection error screen comes up, and its retry once the
+// server can answer carries on. The engine runs on the manual clock; waits for the server are
+// bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "backend/NewInternetManager.h"
 #include "content/NewBundlesManager.h"
@@ -21,6 +27,7 @@
 #include "core/base/SystemConstants.h"
 #include "core/flow/App.h"
 #include "core/flow/GameScenes.h"
+#include "core/flow/GuestId.h"
 #include "core/flow/LaunchSettings.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
@@ -73,14 +80,14 @@ protected:
         Platform::AnalyticsLog::ResetShared();
         engine = std::make_unique<Engine::Engine>();
         launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
-        launch.guestId = Platform::AnalyticsLog::InstallationId();
         launch.dataDirectory = dataDir;
+        Flow::GuestId::Read(launch);
         engine->scenes().LoadScene(Flow::RegisterGameScenes(*engine, launch));
         engine->Step(Engine::Engine::kDefaultFrameTime);
     }
 
     // Steps the engine until `done` holds, for at most 30 s of real time, noting the fullest the
-    // loading screen's bar was seen.
+    // loading screen's bar was seen and the last notice it showed.
     bool RunUntil(const std::function<bool()>& done) {
         return engine->RunUntil(
             [&] {
@@ -88,6 +95,9 @@ protected:
                     if (const auto* image = bar->GetComponent<Engine::Image>()) {
                         fullestBar = std::max(fullestBar, image->fillAmount);
                     }
+                }
+                if (Engine::GameObject* notice = engine->Find("Notice")) {
+                    seenNotice = notice->GetComponent<Engine::Text>()->text();
                 }
                 return done();
             },
@@ -113,6 +123,18 @@ protected:
         return RunUntil([this] { return engine->scenes().GetSceneByName("MainMenu"); });
     }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
+    // Removes the data directory as a player would while the game runs: the request queue's
+    // writer may be renaming a file in it at that moment, which fails one pass of the removal.
+    void RemoveDataDirectory() const {
+        std::error_code ec;
+        for (int pass = 0; pass < 100; ++pass) {
+            std::filesystem::remove_all(dataDir, ec);
+            if (!ec) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "cannot remove the data directory: " << ec.message();
+    }
 
     // The fresh start's end state: the document loaded and the bundles of a new account's
     // current episode (the first of season 3) there, the bar seen full.
@@ -129,6 +151,7 @@ protected:
     int serverPort = 0;
     Flow::LaunchSettings launch;
     float fullestBar = 0.0f;
+    std::string seenNotice;
 };
 
 TEST_F(StartupTest, AFreshStartOpensTheCurrentEpisodeWithItsBundlesDownloaded) {
@@ -158,6 +181,80 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
     EXPECT_EQ(GameCore::playerInfo().Storage->diamonds.Value(), gems);
     EXPECT_EQ(Platform::Preferences::Shared().GetInt("startupTestKey"), 3);
+}
+
+TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAndInRed) {
+    const struct {
+        const char* name;
+        std::vector<const char*> damaged;
+        bool sameGuest;
+    } cases[] = {
+        {"the session record damaged", {"analytics_session.json"}, true},
+        {"the other copy damaged", {"installation_id.json"}, true},
+        {"both damaged", {"analytics_session.json", "installation_id.json"}, false},
+    };
+    StartGame();
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = launch.guestId;
+        for (const char* file : c.damaged) {
+            std::ofstream(dataDir / file) << "{damaged";
+        }
+        log.clear();
+        seenNotice.clear();
+        StartGame();
+        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        EXPECT_EQ(launch.guestId == before, c.sameGuest);
+        EXPECT_EQ(seenNotice, c.sameGuest ? "" : Flow::GuestId::kLostNotice);
+        EXPECT_EQ(Logged("<color=#FF0000>[GuestId] :: Read :: the saved guest id is damaged"),
+                  !c.sameGuest);
+    }
+}
+
+TEST_F(StartupTest, AKeptGuestIdTheServerWouldRefuseIsDamagedAndANewGuestPlays) {
+    const struct {
+        const char* name;
+        std::string id;
+    } cases[] = {
+        {"a quote", "guest\"1"},
+        {"100 000 characters", std::string(100000, 'g')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"analytics_session.json", "installation_id.json"}) {
+            std::ofstream(dataDir / file) << nlohmann::json{{"installation_id", c.id}}.dump();
+        }
+        seenNotice.clear();
+        StartGame();
+        EXPECT_NE(launch.guestId, c.id);
+        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        EXPECT_FALSE(ErrorScreenUp());
+        EXPECT_EQ(seenNotice, Flow::GuestId::kLostNotice);
+    }
+}
+
+TEST_F(StartupTest, ADataDirectoryRemovedWhilePlayingKeepsTheGuestOnceTheGamePausesOrQuits) {
+    const struct {
+        const char* name;
+        void (*notice)(Engine::Engine&);
+    } cases[] = {
+        {"pause", [](Engine::Engine& e) { e.SendApplicationPause(true); }},
+        {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
+        {"quit", [](Engine::Engine& e) { e.SendApplicationQuit(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        const std::string guest = launch.guestId;
+        RemoveDataDirectory();
+        c.notice(*engine);
+
+        StartGame();
+        EXPECT_EQ(launch.guestId, guest);
+        EXPECT_EQ(launch.guestNotice, "");
+    }
 }
 
 TEST_F(StartupTest, AGameStartRecordsTheSessionStartInBothAnalyticsFiles) {

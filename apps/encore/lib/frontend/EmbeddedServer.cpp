@@ -1,8 +1,13 @@
 // Starting the in-process backend.
 #include "frontend/EmbeddedServer.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
+#include <fstream>
 #include <span>
+#include <string_view>
+#include <system_error>
 
 #include "core/base/Dbg.h"
 #include "platform/services/AtomicFile.h"
@@ -36,6 +41,94 @@ void RememberPort(const std::filesystem::path& file, int port) {
     }
 }
 
+// The first line of `PRAGMA quick_check` on `db`: "ok" for a sound database.
+std::string QuickCheck(sqlite3* db, int& code) {
+    std::string first;
+    auto keepFirst = [](void* out, int, char** values, char**) {
+        auto& text = *static_cast<std::string*>(out);
+        if (text.empty() && values[0] != nullptr) {
+            text = values[0];
+        }
+        return 0;
+    };
+    code = sqlite3_exec(db, "PRAGMA quick_check", keepFirst, &first, nullptr);
+    return code == SQLITE_OK ? first : sqlite3_errmsg(db);
+}
+
+// Whether `file` starts as every SQLite database does. Read before SQLite opens it, which would
+// make the shared-memory file of a journal lying beside it.
+bool HasDatabaseHeader(const std::filesystem::path& file) {
+    static constexpr std::string_view kHeader("SQLite format 3\0", 16);
+    std::ifstream in(file, std::ios::binary);
+    std::string start(kHeader.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in.gcount() == static_cast<std::streamsize>(kHeader.size()) && start == kHeader;
+}
+
+// Why `file` cannot be read as a database, found read-only; empty when it can, when there is no
+// file yet (or an empty one: a new database) or when it fails for another reason than damage (the
+// server reports those itself).
+std::string DatabaseDamage(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) == 0 || ec) {
+        return "";
+    }
+    if (!HasDatabaseHeader(file)) {
+        return "file is not a database";
+    }
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string result = code == SQLITE_OK ? QuickCheck(db, code) : sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const bool damaged =
+        code == SQLITE_NOTADB || code == SQLITE_CORRUPT || (code == SQLITE_OK && result != "ok");
+    return damaged ? result : "";
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    std::string text = "'";
+    for (char c : path.string()) {
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return text + "'";
+}
+
+// "<file>.damaged", or ".damaged.2", ... when that is taken.
+std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? ".damaged" : ".damaged." + std::to_string(n);
+        if (!std::filesystem::exists(aside, ec)) {
+            return aside;
+        }
+    }
+}
+
+// The command that moves the database aside, with its journal files when there are any (under
+// names SQLite finds them by, should anyone open the moved copy).
+std::string MoveAsideCommand(const std::filesystem::path& file) {
+    const std::filesystem::path aside = FreeAsideName(file);
+    std::string command = "mv " + Quoted(file) + " " + Quoted(aside);
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path from = file;
+        from += journal;
+        std::filesystem::path to = aside;
+        to += journal;
+        if (std::error_code ec; std::filesystem::exists(from, ec)) {
+            command += " && mv " + Quoted(from) + " " + Quoted(to);
+        }
+    }
+    return command;
+}
+
+std::string DamagedDatabaseMessage(const std::filesystem::path& file, const std::string& why) {
+    return "the built-in server's database " + file.string() + " is damaged (" + why +
+           "). It has been left as it is. To set it aside and start with a new, empty database "
+           "(without the progress kept in this one), run\n  " +
+           MoveAsideCommand(file) + "\nand start the game again.";
+}
+
 }  // namespace
 
 EmbeddedServer::EmbeddedServer() = default;
@@ -56,7 +149,12 @@ std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
                                   const std::string& contentFolder, bool logErrors) {
     EncoreServer::ServerOptions options;
     options.address = "127.0.0.1";
-    options.databasePath = (dataDirectory / kDatabaseName).string();
+    const std::filesystem::path database = dataDirectory / kDatabaseName;
+    // Checked before the server opens it: its set-up writes to the file.
+    if (const std::string damage = DatabaseDamage(database); !damage.empty()) {
+        return DamagedDatabaseMessage(database, damage);
+    }
+    options.databasePath = database.string();
     options.auth = EncoreServer::AuthMode::On;
     options.contentFolder = contentFolder;
     // Its log goes to stderr, which is the player's terminal: quiet unless asked.

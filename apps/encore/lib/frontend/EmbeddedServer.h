@@ -30,7 +30,9 @@ public:
     // The packed sample content built with the game; empty when the build has none.
     static std::string DefaultContentFolder();
 
-    // Starts serving. Returns an empty text when listening, else why not.
+    // Starts serving. Returns an empty text when listening, else why not. A database file that is
+    // damaged is never opened or changed: the text then names it and gives the command that moves
+    // it aside, for the player to run.
     std::string Start(const std::filesystem::path& dataDirectory, const std::string& contentFolder,
                       bool logErrors);
     // Stops serving; requests in flight finish first. Idempotent.

@@ -9,6 +9,7 @@
 #include "backend/NewInternetManager.h"
 #include "core/base/Dbg.h"
 #include "core/flow/GameScenes.h"
+#include "core/flow/GuestId.h"
 #include "frontend/EmbeddedServer.h"
 #include "frontend/LogFile.h"
 #include "frontend/QuitRequest.h"
@@ -61,7 +62,7 @@ std::string Game::Start() {
         return _log->error();
     }
     Platform::AnalyticsLog::ResetShared();
-    _launch.guestId = Platform::AnalyticsLog::InstallationId();
+    Flow::GuestId::Read(_launch);
 
     if (_options.serverUrl.empty()) {
         _server = std::make_unique<EmbeddedServer>();
@@ -74,6 +75,7 @@ std::string Game::Start() {
         }
         if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
             !error.empty()) {
+            Dbg::Log("Encore: " + error, Dbg::Red);
             return error;
         }
         _launch.serverUrl = _server->BaseUrl();

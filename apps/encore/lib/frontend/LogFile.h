@@ -1,5 +1,6 @@
 // Points the log sink at "encore.log" in the data directory, and at stderr too when asked, for as
-// long as the object lives; the default sink comes back afterwards.
+// long as the object lives; the default sink comes back afterwards. A file removed while the game
+// runs (with the data directory, say) is made again at the next line.
 #pragma once
 
 #include <filesystem>
