@@ -31,69 +31,17 @@
 #include <thread>
 #include <vector>
 
+#include "LoadDocuments.h"
 #include "server/Server.h"
 
 namespace {
 
-using EncoreServer::Json;
+using namespace BenchLoad;
 using Clock = std::chrono::steady_clock;
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
-}
 
 const int Seconds = EnvInt("ENCORE_LOAD_SECONDS", 10);
 const int Clients = EnvInt("ENCORE_LOAD_CLIENTS", 50);
 const int Documents = EnvInt("ENCORE_LOAD_DOCUMENTS", 1000);
-constexpr int Seasons = 4, Episodes = 25, Markers = 55;
-
-std::string DocId(int i) {
-    return "player-" + std::to_string(i);
-}
-
-// About 150 KB: four seasons of 25 episodes of markers and relationships, and the lists.
-Json LargeDocument(int seed) {
-    std::mt19937 rng(seed);
-    Json doc = {{"diamonds", 10}, {"tickets", 2}, {"current_season", "s2"}, {"appVersion", "1.0"}};
-    Json purchases = Json::array();
-    for (int i = 0; i < 150; ++i) {
-        purchases.push_back(
-            {{"node", "node_" + std::to_string(rng() % 5000)}, {"answer", int(rng() % 3)}});
-    }
-    doc["Purchases"] = purchases;
-    doc["iapTransactions"] = Json::array();
-    for (int i = 0; i < 60; ++i) {
-        doc["iapTransactions"].push_back("transaction-" + std::to_string(rng()));
-    }
-    for (int s = 1; s <= Seasons; ++s) {
-        Json season = {{"current_episode", "episode 3"}, {"current_node", "node_42"}};
-        Json episodes = Json::object();
-        for (int e = 1; e <= Episodes; ++e) {
-            Json markers = Json::object(), relationships = Json::object();
-            for (int m = 0; m < Markers; ++m) {
-                markers["story_marker_" + std::to_string(m)] = bool(rng() & 1);
-            }
-            for (int r = 0; r < 6; ++r) {
-                relationships["character_" + std::to_string(r)] = double(rng() % 100) / 10.0;
-            }
-            episodes["episode " + std::to_string(e)] = {{"markers", markers},
-                                                        {"relationships", relationships}};
-        }
-        season["episodes"] = episodes;
-        doc["seasons"]["s" + std::to_string(s)] = season;
-    }
-    return doc;
-}
-
-std::string Body(const std::string& id, const Json* data, bool boolResponse) {
-    std::string body = "{ \"id\" : \"" + id + "\", ";
-    if (data) {
-        body += "\"data\" : " + data->dump() + ", ";
-    }
-    return body + "\"options\" : {\"boolResponse\":" + (boolResponse ? "true" : "false") +
-           ",\"insert\":false} }";
-}
 
 // 1 to 50 paths: members of one season, markers of up to three of its episodes, a balance.
 Json UpdateChanges(std::mt19937& rng) {

@@ -35,83 +35,19 @@
 #include <thread>
 #include <vector>
 
+#include "LoadDocuments.h"
 #include "server/Server.h"
 
 namespace {
 
-using EncoreServer::Json;
+using namespace BenchLoad;
 using Clock = std::chrono::steady_clock;
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
-}
 
 const int Seconds = EnvInt("ENCORE_LOAD_SECONDS", 3);
 const int SustainedSeconds = EnvInt("ENCORE_LOAD_SUSTAINED_SECONDS", 60);
 const int Clients = EnvInt("ENCORE_LOAD_CLIENTS", 50);
 const int Documents = EnvInt("ENCORE_LOAD_DOCUMENTS", 1000);
-constexpr int Seasons = 4, Episodes = 25, Markers = 55;
 constexpr int UpdatePaths = 50;
-
-std::string DocId(int i) {
-    return "player-" + std::to_string(i);
-}
-
-Json LargeDocument(int seed) {
-    std::mt19937 rng(seed);
-    Json doc = {{"diamonds", 10},         {"tickets", 2},
-                {"current_season", "s2"}, {"socialPlatform", "GuestAccount"},
-                {"deviceOS", "Linux"},    {"appVersion", "1.0"}};
-    Json purchases = Json::array();
-    for (int i = 0; i < 150; ++i) {
-        purchases.push_back(
-            {{"node", "node_" + std::to_string(rng() % 5000)}, {"answer", int(rng() % 3)}});
-    }
-    doc["Purchases"] = purchases;
-    doc["iapTransactions"] = Json::array();
-    for (int i = 0; i < 60; ++i) {
-        doc["iapTransactions"].push_back("transaction-" + std::to_string(rng()));
-    }
-    doc["bonusDateTimes"] = Json(std::vector<std::string>(7, "2024-05-01T10:00:00Z"));
-    doc["tickets_respawn"] = "2024-05-01T10:00:00Z";
-    doc["gem_per_ad_respawn_new"] = "2024-05-01T10:00:00Z";
-    doc["gem_per_video_new"] = 1;
-    for (int s = 1; s <= Seasons; ++s) {
-        Json season = {{"current_episode", "episode 3"},
-                       {"current_build", "Build_3"},
-                       {"current_node", "node_42"},
-                       {"Name", "Mira"},
-                       {"race", "race_2"},
-                       {"episodesPassed", "1\n2"},
-                       {"outfits", {{"Casual", "dress_01"}}},
-                       {"achievmentArray", {"first", "second"}}};
-        Json episodes = Json::object();
-        for (int e = 1; e <= Episodes; ++e) {
-            Json markers = Json::object(), relationships = Json::object();
-            for (int m = 0; m < Markers; ++m) {
-                markers["story_marker_" + std::to_string(m)] = bool(rng() & 1);
-            }
-            for (int r = 0; r < 6; ++r) {
-                relationships["character_" + std::to_string(r)] = double(rng() % 100) / 10.0;
-            }
-            episodes["episode " + std::to_string(e)] = {{"markers", markers},
-                                                        {"relationships", relationships}};
-        }
-        season["episodes"] = episodes;
-        doc["seasons"]["s" + std::to_string(s)] = season;
-    }
-    return doc;
-}
-
-std::string Body(const std::string& id, const Json* data, bool boolResponse) {
-    std::string body = "{ \"id\" : \"" + id + "\", ";
-    if (data) {
-        body += "\"data\" : " + data->dump() + ", ";
-    }
-    return body + "\"options\" : {\"boolResponse\":" + (boolResponse ? "true" : "false") +
-           ",\"insert\":false} }";
-}
 
 std::string UpdateBody(std::mt19937& rng) {
     const std::string season = "seasons.s" + std::to_string(1 + rng() % Seasons);
