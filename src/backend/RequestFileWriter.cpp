@@ -21,22 +21,6 @@ std::string Failure(const char* what, const std::filesystem::path& path, int err
     return std::string(what) + " " + path.string() + ": " + std::strerror(error);
 }
 
-// Writes all of `bytes` with one call where the kernel allows, retrying short writes. 0 or errno.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? errno : EIO;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 constexpr std::size_t kRecordHeader = 4;
 
 }  // namespace
@@ -145,7 +129,7 @@ void RequestFileWriter::WriteJournal(std::span<const std::uint8_t> record) {
     if (_journal < 0) {
         return;  // the list write still takes the request; the failure to open was reported
     }
-    if (const int error = WriteAll(_journal, record); error != 0) {
+    if (const int error = Platform::AtomicFile::WriteAll(_journal, record); error != 0) {
         _errors.push_back(Failure("cannot write", _journalPath, error));
     }
     _journalEmpty = false;
@@ -272,8 +256,8 @@ std::string RequestFileWriter::AppendRejected(const std::string& line) const {
         return Failure("cannot open", path, errno);
     }
     const std::string text = line + "\n";
-    int error =
-        WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    int error = Platform::AtomicFile::WriteAll(
+        fd, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }

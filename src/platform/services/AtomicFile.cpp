@@ -19,22 +19,6 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
     return what + " " + path.string() + ": " + std::strerror(error);
 }
 
-// Writes all of `bytes`, retrying short writes and interruptions. Returns 0 or the errno.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? errno : EIO;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Opens a fresh temporary file beside the target, with permissions `mode` less the umask; O_EXCL
 // so a leftover of a crashed run or a concurrent writer is never reused. Returns the descriptor
 // (or -1 with errno set).
@@ -96,6 +80,21 @@ int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesys
 
 }  // namespace
 
+int AtomicFile::WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : EIO;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& file,
                                                            const std::string& suffix,
                                                            std::string* error) {
@@ -153,7 +152,7 @@ FileStatus AtomicFile::Replace(const std::filesystem::path& target,
         error = errno;
     }
     if (error == 0) {
-        error = WriteAll(fd, bytes);
+        error = AtomicFile::WriteAll(fd, bytes);
         failed = "cannot write";
     }
     if (error == 0 && ::fsync(fd) != 0) {

@@ -40,6 +40,10 @@ public:
                                                           const std::string& suffix,
                                                           std::string* error = nullptr);
 
+    // Writes all of `bytes` to `fd`, retrying short writes and interruptions. Returns 0 or the
+    // errno of the failure.
+    static int WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
     // Prefix of the temporary files Replace creates beside `target` (for cleanup and tests).
     static std::string TemporaryPrefix(const std::filesystem::path& target);
 
