@@ -3,9 +3,15 @@
 // document is.
 #pragma once
 
+#include <httplib.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/Server.h"
 
@@ -78,6 +84,27 @@ inline std::string Body(const std::string& id, const Json* data, bool boolRespon
     }
     return body + "\"options\" : {\"boolResponse\":" + (boolResponse ? "true" : "false") +
            ",\"insert\":false} }";
+}
+
+// Calls `visit(client, i)` for every document i in [0, documents), spread over eight keep-alive
+// clients of the server on 127.0.0.1:`port`; returns when all are done.
+inline void ForEachDocument(int port, int documents,
+                            const std::function<void(httplib::Client&, int)>& visit) {
+    std::vector<std::thread> threads;
+    std::atomic<int> next{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            for (int i; (i = next++) < documents;) {
+                visit(client, i);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
 }
 
 }  // namespace BenchLoad

@@ -170,49 +170,25 @@ private:
 
     void Fill() {
         secrets.resize(size_t(Documents));
-        std::vector<std::thread> threads;
-        std::atomic<int> next{0};
-        for (int t = 0; t < 8; ++t) {
-            threads.emplace_back([&] {
-                httplib::Client c("127.0.0.1", server->Port());
-                c.set_keep_alive(true);
-                c.set_tcp_nodelay(true);
-                for (int i; (i = next++) < Documents;) {
-                    const Json doc = LargeDocument(i);
-                    if (i == 0) {
-                        documentBytes = doc.dump().size();
-                    }
-                    auto res = c.Post("/create", Body(DocId(i), &doc, true), "application/json");
-                    if (res) {
-                        secrets[size_t(i)] = res->get_header_value("X-Account-Secret");
-                    }
-                }
-            });
-        }
-        for (auto& th : threads) {
-            th.join();
-        }
+        ForEachDocument(server->Port(), Documents, [this](httplib::Client& c, int i) {
+            const Json doc = LargeDocument(i);
+            if (i == 0) {
+                documentBytes = doc.dump().size();
+            }
+            auto res = c.Post("/create", Body(DocId(i), &doc, true), "application/json");
+            if (res) {
+                secrets[size_t(i)] = res->get_header_value("X-Account-Secret");
+            }
+        });
     }
 
     // The fill leaves a long write-ahead log for the checkpoint thread; reading every document
     // once lets that finish, and warms the caches, before the first scenario is measured.
     void Settle() {
-        std::vector<std::thread> threads;
-        std::atomic<int> next{0};
-        for (int t = 0; t < 8; ++t) {
-            threads.emplace_back([&] {
-                httplib::Client c("127.0.0.1", server->Port());
-                c.set_keep_alive(true);
-                c.set_tcp_nodelay(true);
-                for (int i; (i = next++) < Documents;) {
-                    c.Post("/read", {{"Authorization", "Bearer " + secrets[size_t(i)]}},
-                           Body(DocId(i), nullptr, false), "application/json");
-                }
-            });
-        }
-        for (auto& th : threads) {
-            th.join();
-        }
+        ForEachDocument(server->Port(), Documents, [this](httplib::Client& c, int i) {
+            c.Post("/read", {{"Authorization", "Bearer " + secrets[size_t(i)]}},
+                   Body(DocId(i), nullptr, false), "application/json");
+        });
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 

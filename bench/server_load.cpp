@@ -248,25 +248,13 @@ struct World {
         startError = server->Start().error;
     }
     void Fill() {
-        std::vector<std::thread> threads;
-        std::atomic<int> next{0};
-        for (int t = 0; t < 8; ++t) {
-            threads.emplace_back([&, t] {
-                httplib::Client c("127.0.0.1", server->Port());
-                c.set_keep_alive(true);
-                c.set_tcp_nodelay(true);
-                for (int i; (i = next++) < Documents;) {
-                    const Json doc = LargeDocument(i);
-                    if (i == 0) {
-                        documentBytes = doc.dump().size();
-                    }
-                    c.Post("/create", Body(DocId(i), &doc, true), "application/json");
-                }
-            });
-        }
-        for (auto& th : threads) {
-            th.join();
-        }
+        ForEachDocument(server->Port(), Documents, [this](httplib::Client& c, int i) {
+            const Json doc = LargeDocument(i);
+            if (i == 0) {
+                documentBytes = doc.dump().size();
+            }
+            c.Post("/create", Body(DocId(i), &doc, true), "application/json");
+        });
     }
 };
 
