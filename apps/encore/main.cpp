@@ -1,4 +1,4 @@
-// encore: the game in a terminal, or headless from a script. See `encore --help`.
+// encore: the game in a terminal or a window, or headless from a script. See `encore --help`.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -7,6 +7,8 @@
 #include "frontend/Game.h"
 #include "frontend/Options.h"
 #include "frontend/Terminal.h"
+#include "window/GameWindow.h"
+#include "window/Screenshots.h"
 
 int main(int argc, char** argv) {
     const Frontend::ParsedOptions parsed =
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Before anything is started or written: without a terminal only a script can play.
-    if (!options.headless && !Frontend::Terminal::Available()) {
+    if (!options.headless && !options.window && !Frontend::Terminal::Available()) {
         std::cerr << "encore: needs a terminal; use --headless --script FILE without one\n";
         return 2;
     }
@@ -39,7 +41,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.headless) {
+        game.SetScreenshotWriter(Gui::MakeScreenshotWriter(game.engine(), options.screenshotDir));
         return game.RunScript(script, std::cout);
+    }
+    if (options.window) {
+        Gui::GameWindow window(game);
+        if (!window.Open()) {
+            std::cerr << "encore: " << window.error() << "\n";
+            return 1;
+        }
+        return window.Run();
     }
     return game.RunInTerminal();
 }

@@ -41,6 +41,7 @@ Engine::Text& ScreenLayout::Label(const char* name, Engine::GameObject& parent, 
     auto& label = Placed(name, parent, y, kLabelSize).AddComponent<Engine::Text>();
     label.SetText(text);
     label.raycastTarget = false;
+    label.alignment = Engine::Text::Alignment::MiddleCenter;
     return label;
 }
 

@@ -24,8 +24,11 @@ Colour Mix(Colour a, Colour b, float t) {
     return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
 }
 
-Canvas::Canvas(int width, int height)
-    : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4, 0) {}
+Canvas::Canvas(int width, int height, int scale)
+    : _width(width * scale),
+      _height(height * scale),
+      _scale(scale),
+      _pixels(static_cast<size_t>(_width) * _height * 4, 0) {}
 
 void Canvas::Blend(int x, int y, Colour c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
@@ -41,6 +44,10 @@ void Canvas::Blend(int x, int y, Colour c) {
 }
 
 void Canvas::FillRect(int x, int y, int w, int h, Colour colour) {
+    FillPixels(x * _scale, y * _scale, w * _scale, h * _scale, colour);
+}
+
+void Canvas::FillPixels(int x, int y, int w, int h, Colour colour) {
     for (int row = y; row < y + h; ++row) {
         for (int column = x; column < x + w; ++column) {
             Blend(column, row, colour);
@@ -49,6 +56,10 @@ void Canvas::FillRect(int x, int y, int w, int h, Colour colour) {
 }
 
 void Canvas::FillEllipse(int x, int y, int w, int h, Colour colour) {
+    x *= _scale;
+    y *= _scale;
+    w *= _scale;
+    h *= _scale;
     float rx = w / 2.0f, ry = h / 2.0f, cx = x + rx, cy = y + ry;
     for (int row = y; row < y + h; ++row) {
         for (int column = x; column < x + w; ++column) {
@@ -62,14 +73,17 @@ void Canvas::FillEllipse(int x, int y, int w, int h, Colour colour) {
 
 void Canvas::VerticalGradient(Colour top, Colour bottom) {
     for (int row = 0; row < _height; ++row) {
-        FillRect(0, row, _width, 1, Mix(top, bottom, _height > 1 ? row / (_height - 1.0f) : 0));
+        FillPixels(0, row, _width, 1, Mix(top, bottom, _height > 1 ? row / (_height - 1.0f) : 0));
     }
 }
 
 void Canvas::FillTrapezoid(int cx, int y, int topWidth, int bottomWidth, int h, Colour colour) {
-    for (int row = 0; row < h; ++row) {
-        int width = topWidth + (bottomWidth - topWidth) * row / std::max(1, h - 1);
-        FillRect(cx - width / 2, y + row, width, 1, colour);
+    const int rows = h * _scale;
+    for (int row = 0; row < rows; ++row) {
+        const float t = static_cast<float>(row) / static_cast<float>(std::max(1, rows - 1));
+        const int width = static_cast<int>((topWidth + (bottomWidth - topWidth) * t) *
+                                           static_cast<float>(_scale));
+        FillPixels(cx * _scale - width / 2, y * _scale + row, width, 1, colour);
     }
 }
 

@@ -16,10 +16,13 @@ struct Colour {
 Colour ColourOf(const std::string& seed, uint8_t alpha = 255);
 Colour Mix(Colour a, Colour b, float t);
 
+// Shapes are given in design units; a canvas of scale N has N x N pixels per unit, so the same
+// drawing comes out larger without changing its coordinates.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, int scale = 1);
 
+    // In pixels.
     int Width() const { return _width; }
     int Height() const { return _height; }
 
@@ -36,9 +39,11 @@ public:
 
 private:
     void Blend(int x, int y, Colour colour);
+    void FillPixels(int x, int y, int w, int h, Colour colour);
 
     int _width;
     int _height;
+    int _scale;
     std::vector<uint8_t> _pixels;  // RGBA rows
 };
 

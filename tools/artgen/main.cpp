@@ -2,8 +2,8 @@
 // Every picture is a few simple shapes coloured from its own name, so the same list always gives
 // the same files (the packer then keeps bundle versions stable). Kinds: figure (a body per race),
 // face (an expression per emotion), hair (light grey, so that a tint colours it), dress,
-// premium-dress, pose (a whole character), tattoo, tattoo-preview, background, portrait, poster,
-// item, illustration, icon, and tone (a short WAV sound).
+// premium-dress, addon, pose (a whole character), tattoo, tattoo-preview (figure layers share one
+// canvas), background, portrait, poster, item, illustration, icon, and tone (a short WAV sound).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -28,86 +28,162 @@ std::string Stem(const std::string& path) {
     return fs::path(path).stem().string();
 }
 
-Canvas Figure(const std::string& name) {
-    Canvas canvas(96, 160);
-    Colour skin = Mix(ColourOf(name), Colour{230, 190, 160, 255}, 0.5f);
+// Every layer of a figure (a body, its face, hair, dress, add-on and tattoos; a character's pose
+// and faces) is drawn on the same canvas, where that part of the body is, so that the layers
+// laid over one another in one rectangle compose into one person.
+constexpr int kFigureW = 96;
+constexpr int kFigureH = 160;
+constexpr int kFigureScale = 3;  // 288 x 480 pixels: half the figure's rectangle on the screen
+
+Canvas FigureCanvas() {
+    return Canvas(kFigureW, kFigureH, kFigureScale);
+}
+
+int HashOf(const std::string& name) {
+    int hash = 0;
+    for (unsigned char c : name) {
+        hash = hash * 31 + c;
+    }
+    return hash & 0x7fffffff;
+}
+
+// Arms hang down, or one is raised (a pose shows by it).
+void DrawBody(Canvas& canvas, Colour skin, bool armRaised) {
     canvas.FillEllipse(30, 8, 36, 40, skin);
     canvas.FillRect(42, 46, 12, 10, skin);
     canvas.FillTrapezoid(48, 56, 30, 44, 60, skin);
+    canvas.FillRect(18, 58, 10, 52, skin);
+    if (armRaised) {
+        canvas.FillRect(68, 8, 10, 52, skin);
+    } else {
+        canvas.FillRect(68, 58, 10, 52, skin);
+    }
     canvas.FillRect(30, 116, 14, 40, skin);
     canvas.FillRect(52, 116, 14, 40, skin);
+}
+
+Canvas Figure(const std::string& name) {
+    Canvas canvas = FigureCanvas();
+    DrawBody(canvas, Mix(ColourOf(name), Colour{230, 190, 160, 255}, 0.5f), false);
     return canvas;
 }
 
+// An expression: the eyes, the mouth and the brows, and a colour cue (blush when happy, a tear
+// when sad, red brows when angry, wide eyes when surprised).
 Canvas Face(const std::string& emotion) {
-    Canvas canvas(64, 64);
-    canvas.FillEllipse(18, 22, 8, 8, kInk);
-    canvas.FillEllipse(38, 22, 8, 8, kInk);
+    Canvas canvas = FigureCanvas();
+    const bool surprised = emotion == "Surprised";
+    canvas.FillEllipse(37, 21, 7, surprised ? 10 : 7, kInk);
+    canvas.FillEllipse(52, 21, 7, surprised ? 10 : 7, kInk);
     if (emotion == "Happy") {
-        canvas.FillEllipse(20, 38, 24, 12, kInk);
-        canvas.FillRect(20, 36, 24, 7, Colour{0, 0, 0, 0});
+        canvas.FillRect(41, 38, 14, 2, kInk);
+        canvas.FillRect(39, 35, 2, 3, kInk);
+        canvas.FillRect(55, 35, 2, 3, kInk);
+        canvas.FillEllipse(33, 30, 6, 4, Colour{235, 110, 130, 255});
+        canvas.FillEllipse(57, 30, 6, 4, Colour{235, 110, 130, 255});
     } else if (emotion == "Sad") {
-        canvas.FillEllipse(22, 44, 20, 10, kInk);
+        canvas.FillRect(41, 37, 14, 2, kInk);
+        canvas.FillRect(39, 39, 2, 3, kInk);
+        canvas.FillRect(55, 39, 2, 3, kInk);
+        canvas.FillEllipse(38, 29, 3, 6, Colour{90, 160, 240, 255});
     } else if (emotion == "Angry") {
-        canvas.FillRect(16, 16, 12, 3, kInk);
-        canvas.FillRect(36, 16, 12, 3, kInk);
-        canvas.FillRect(22, 44, 20, 3, kInk);
-    } else if (emotion == "Surprised") {
-        canvas.FillEllipse(26, 40, 12, 14, kInk);
+        canvas.FillRect(35, 17, 10, 2, Colour{200, 30, 30, 255});
+        canvas.FillRect(51, 17, 10, 2, Colour{200, 30, 30, 255});
+        canvas.FillRect(41, 38, 14, 2, kInk);
+    } else if (surprised) {
+        canvas.FillEllipse(44, 35, 8, 9, kInk);
     } else {
-        canvas.FillRect(22, 44, 20, 3, kInk);
+        canvas.FillRect(41, 37, 14, 2, kInk);
     }
     return canvas;
 }
 
+// Light grey, so that the hair colour chosen tints it.
 Canvas Hair(const std::string& name) {
-    Canvas canvas(96, 96);
-    Colour grey{225, 225, 225, 255};
-    int style = name.empty() ? 0 : name.back() - '0';
-    canvas.FillEllipse(22, 4, 52, 40, grey);
+    Canvas canvas = FigureCanvas();
+    const Colour grey{225, 225, 225, 255};
+    const int style = name.empty() ? 0 : name.back() - '0';
+    canvas.FillEllipse(27, 2, 42, 22, grey);
+    canvas.FillRect(27, 12, 6, 16, grey);
+    canvas.FillRect(63, 12, 6, 16, grey);
     if (style % 2 == 1) {
-        canvas.FillRect(22, 24, 14, 60, grey);
-        canvas.FillRect(60, 24, 14, 60, grey);
+        canvas.FillRect(25, 14, 9, 50, grey);
+        canvas.FillRect(62, 14, 9, 50, grey);
     }
     if (style >= 2) {
-        canvas.FillEllipse(34, 0, 28, 18, grey);
+        canvas.FillEllipse(38, 0, 20, 10, grey);
     }
     return canvas;
 }
 
+// From the shoulders to the thighs; premium ones carry a gold belt and brooch.
 Canvas Dress(const std::string& name, bool premium) {
-    Canvas canvas(96, 128);
-    Colour cloth = ColourOf(name);
-    canvas.FillTrapezoid(48, 8, 28, 80, 112, cloth);
+    Canvas canvas = FigureCanvas();
+    const Colour cloth = ColourOf(name);
+    canvas.FillTrapezoid(48, 54, 34, 62, 68, cloth);
+    canvas.FillRect(26, 56, 8, 14, cloth);
+    canvas.FillRect(62, 56, 8, 14, cloth);
     if (premium) {
-        canvas.FillRect(20, 110, 56, 6, kGold);
-        canvas.FillEllipse(40, 30, 16, 16, kGold);
+        canvas.FillRect(28, 98, 40, 4, kGold);
+        canvas.FillEllipse(44, 62, 8, 8, kGold);
     }
+    return canvas;
+}
+
+// Worn at the neck.
+Canvas Addon(const std::string& name) {
+    Canvas canvas = FigureCanvas();
+    canvas.FillRect(40, 52, 16, 2, Mix(ColourOf(name), kWhite, 0.3f));
+    canvas.FillEllipse(45, 53, 6, 6, ColourOf(name));
     return canvas;
 }
 
 Canvas Pose(const std::string& name) {
-    Canvas canvas = Figure(name + "skin");
-    canvas.FillTrapezoid(48, 56, 32, 56, 70, ColourOf(name));
+    Canvas canvas = FigureCanvas();
+    DrawBody(canvas, Mix(ColourOf(name + "skin"), Colour{230, 190, 160, 255}, 0.5f),
+             HashOf(name) % 2 == 1);
+    canvas.FillTrapezoid(48, 54, 34, 56, 72, ColourOf(name));
+    canvas.FillRect(30, 126, 14, 30, Mix(ColourOf(name), kInk, 0.4f));
+    canvas.FillRect(52, 126, 14, 30, Mix(ColourOf(name), kInk, 0.4f));
     return canvas;
 }
 
-Canvas Tattoo(const std::string& name, bool preview) {
-    Canvas canvas(preview ? 48 : 32, preview ? 48 : 32);
-    if (preview) {
-        canvas.FillRect(0, 0, 48, 48, kWhite);
-        canvas.FillRect(3, 3, 42, 42, Colour{30, 30, 30, 255});
+// A mark on the upper left arm, its shape from the name.
+Canvas Tattoo(const std::string& name) {
+    Canvas canvas = FigureCanvas();
+    const Colour ink = ColourOf(name);
+    if (HashOf(name) % 2 == 0) {
+        canvas.FillEllipse(18, 66, 10, 10, ink);
+        canvas.FillEllipse(21, 69, 4, 4, kInk);
+    } else {
+        canvas.FillRect(19, 64, 8, 14, ink);
+        canvas.FillRect(21, 67, 4, 8, kInk);
     }
-    int offset = preview ? 8 : 0;
-    canvas.FillEllipse(offset + 6, offset + 6, 20, 20, ColourOf(name));
-    canvas.FillEllipse(offset + 12, offset + 12, 8, 8, kInk);
     return canvas;
 }
 
+Canvas TattooPreview(const std::string& name) {
+    Canvas canvas(48, 48);
+    canvas.FillRect(0, 0, 48, 48, kWhite);
+    canvas.FillRect(3, 3, 42, 42, Colour{30, 30, 30, 255});
+    canvas.FillEllipse(14, 14, 20, 20, ColourOf(name));
+    canvas.FillEllipse(20, 20, 8, 8, kInk);
+    return canvas;
+}
+
+// A portrait scene at half the screen's size (540 x 960): sky, a sun or moon placed by the
+// name, a skyline and the ground.
 Canvas Background(const std::string& name) {
-    Canvas canvas(160, 96);
+    Canvas canvas(54, 96, 10);
     canvas.VerticalGradient(ColourOf(name), Mix(ColourOf(name + "sky"), kWhite, 0.4f));
-    canvas.FillRect(0, 68, 160, 28, Mix(ColourOf(name + "ground"), kInk, 0.3f));
+    const int hash = HashOf(name);
+    canvas.FillEllipse(6 + hash % 36, 8 + (hash / 36) % 20, 10, 10,
+                       Mix(ColourOf(name + "sun"), kWhite, 0.6f));
+    for (int i = 0; i < 6; ++i) {
+        const int height = 8 + (hash >> (i * 3)) % 14;
+        canvas.FillRect(i * 9, 62 - height, 8, height, Mix(ColourOf(name + "town"), kInk, 0.5f));
+    }
+    canvas.FillRect(0, 62, 54, 34, Mix(ColourOf(name + "ground"), kInk, 0.3f));
     return canvas;
 }
 
@@ -149,8 +225,9 @@ std::map<std::string, std::function<Canvas(const std::string&)>> Painters() {
         {"dress", [](const std::string& n) { return Dress(n, false); }},
         {"premium-dress", [](const std::string& n) { return Dress(n, true); }},
         {"pose", Pose},
-        {"tattoo", [](const std::string& n) { return Tattoo(n, false); }},
-        {"tattoo-preview", [](const std::string& n) { return Tattoo(n, true); }},
+        {"addon", Addon},
+        {"tattoo", Tattoo},
+        {"tattoo-preview", TattooPreview},
         {"background", Background},
         {"portrait", Portrait},
         {"poster", Poster},

@@ -214,8 +214,10 @@ void DialogueNodeAdapter::CreateButtons() {
         const bool paid = answer.cost > 0;
         Engine::GameObject& button =
             engine.Instantiate(paid ? view.PrefabChoiceButtonPaid : view.PrefabChoiceButton, panel);
-        // Numbered from 1, as players count them (and the keys that pick them).
+        // Numbered from 1, as players count them (and the keys that pick them); stacked down.
         button.name = "Answer " + std::to_string(i + 1);
+        button.transform.localPosition =
+            Engine::Vector3{0.0f, -Scenes::EpisodeView::kAnswerPitch * static_cast<float>(i), 0.0f};
         if (Engine::Text* label = LabelOf(button)) {
             label->SetText(answer.text);
         }

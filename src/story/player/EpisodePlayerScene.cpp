@@ -55,6 +55,36 @@ GameObject& Make(const char* name, GameObject* parent) {
     return Engine::Current().CreateObject(name, parent);
 }
 
+// Where a widget sits: its centre relative to its parent's (the scene's root is the screen's
+// centre, x right, y up) and its size, in screen pixels of the 1080 x 1920 screen.
+GameObject& Place(GameObject& object, float x, float y, float width, float height) {
+    object.transform.localPosition = Engine::Vector3{x, y, 0.0f};
+    object.AddComponent<Engine::RectTransform>().size = Engine::Vector2{width, height};
+    return object;
+}
+
+// A picture that only shows: taps go through it to the dialogue area.
+Engine::Image& Picture(const char* name, GameObject* parent, float x, float y, float width,
+                       float height) {
+    auto& image = Place(Make(name, parent), x, y, width, height).AddComponent<Engine::Image>();
+    image.raycastTarget = false;
+    return image;
+}
+
+// A text that only shows, over the rectangle given.
+Engine::Text& Words(const char* name, GameObject* parent, float x, float y, float width,
+                    float height, float fontSize = 40.0f) {
+    auto& text = Place(Make(name, parent), x, y, width, height).AddComponent<Engine::Text>();
+    text.SetFontSize(fontSize);
+    text.raycastTarget = false;
+    return text;
+}
+
+const Engine::Color kButtonColour{0.16f, 0.12f, 0.22f, 0.85f};
+const Engine::Color kPaidButtonColour{0.45f, 0.33f, 0.08f, 0.9f};
+const Engine::Color kPanelColour{0.05f, 0.04f, 0.08f, 0.72f};
+const Engine::Color kBoxColour{0.1f, 0.08f, 0.14f, 0.97f};
+
 Engine::Image& MakeImage(const char* name, GameObject* parent) {
     return Make(name, parent).AddComponent<Engine::Image>();
 }
@@ -76,6 +106,21 @@ Engine::Button& MakeButton(const char* name, GameObject* parent, const char* cap
     return button;
 }
 
+// A button placed at (x, y) of `width` x `height`, its caption over the whole button.
+Engine::Button& PlacedButton(const char* name, GameObject* parent, float x, float y, float width,
+                             float height, const char* caption = nullptr) {
+    Engine::Button& button = MakeButton(name, parent);
+    GameObject& object = button.gameObject();
+    Place(object, x, y, width, height);
+    object.GetComponent<Engine::Image>()->color = kButtonColour;
+    if (caption != nullptr) {
+        Engine::Text& text = Words("Text", &object, 0.0f, 0.0f, width, height, 36.0f);
+        text.SetText(caption);
+        text.alignment = Engine::Text::Alignment::MiddleCenter;
+    }
+    return button;
+}
+
 // Clips that fade their object's group in or out: the frame is seen only between them.
 Engine::AnimationClip Showing(const char* name, float length) {
     return {name, length, false, Engine::AnimationClip::Fade{0.0f, 1.0f}};
@@ -91,12 +136,14 @@ void StartHidden(GameObject& object) {
 
 Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
     return {name, [paid](GameObject& root) {
-                root.AddComponent<Engine::Image>();
+                Place(root, 0.0f, 0.0f, 960.0f, EpisodeView::kAnswerPitch - 14.0f);
+                root.AddComponent<Engine::Image>().color = paid ? kPaidButtonColour : kButtonColour;
                 root.AddComponent<Engine::Button>();
-                MakeText("Text", &root);
+                Words("Text", &root, -90.0f, 0.0f, 740.0f, 80.0f, 36.0f);
                 if (paid) {
-                    MakeText("Cost", &root);
-                    MakeText("CostUnit", &root).SetText("gems");  // "12 gems"; "1 gem" by the line
+                    Words("Cost", &root, 330.0f, 0.0f, 60.0f, 80.0f, 36.0f);
+                    // "12 gems"; "1 gem" by the line
+                    Words("CostUnit", &root, 410.0f, 0.0f, 100.0f, 80.0f, 36.0f).SetText("gems");
                 }
             }};
 }
@@ -113,41 +160,57 @@ std::shared_ptr<Engine::AnimatorController> SystemMessageController() {
 }
 
 void BuildDialogue(EpisodeView& view, GameObject& root) {
+    // Every layer of a figure covers the same rectangle: the art draws each part where it goes.
+    constexpr float kFigureW = 576.0f;
+    constexpr float kFigureH = 960.0f;
     GameObject& figures = Make("Characters", &root);
-    view.CharBodyImage = &MakeImage("CharBodyImage", &figures);
-    view.CharFaceImage = &MakeImage("CharFaceImage", &figures);
-    view.CharAddonImage = &MakeImage("CharAddonImage", &figures);
+    view.CharBodyImage = &Picture("CharBodyImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
+    view.CharFaceImage = &Picture("CharFaceImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
+    view.CharAddonImage = &Picture("CharAddonImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
     view.CharAddonImage->gameObject().SetActive(false);  // shown by a line with an add-on
 
     GameObject& heroine = Make("Player", &figures);
+    heroine.transform.localPosition = Engine::Vector3{-230.0f, -20.0f, 0.0f};
     auto& playerView = heroine.AddComponent<Customisation::RestorePlayerView>();
-    playerView.PlayerBodyImage = &MakeImage("PlayerBodyImage", &heroine);
-    playerView.PlayerDressImage = &MakeImage("PlayerDressImage", &heroine);
-    playerView.PlayerFaceImage = &MakeImage("PlayerFaceImage", &heroine);
-    playerView.PlayerHairImage = &MakeImage("PlayerHairImage", &heroine);
+    const auto layer = [&heroine](const std::string& name) {
+        return &Picture(name.c_str(), &heroine, 0.0f, 0.0f, kFigureW, kFigureH);
+    };
+    playerView.PlayerBodyImage = layer("PlayerBodyImage");
+    // Tattoos lie on the skin, under the dress.
     for (int spot = 0; spot < 3; ++spot) {
-        playerView.PlayerTattooSpots.push_back(
-            &MakeImage(("Tattoo " + std::to_string(spot)).c_str(), &heroine));
+        playerView.PlayerTattooSpots.push_back(layer("Tattoo " + std::to_string(spot)));
     }
+    playerView.PlayerDressImage = layer("PlayerDressImage");
+    playerView.PlayerFaceImage = layer("PlayerFaceImage");
+    playerView.PlayerHairImage = layer("PlayerHairImage");
     view._playerView = &playerView;
     view.PlayerDressImage = playerView.PlayerDressImage;
     view.PlayerFaceImage = playerView.PlayerFaceImage;
-    view.PlayerAddonImage = &MakeImage("PlayerAddonImage", &heroine);
+    view.PlayerAddonImage = layer("PlayerAddonImage");
     view.PlayerAddonImage->gameObject().SetActive(false);
 
-    auto& tapArea = Make("DialogueArea", &root).AddComponent<DialogueTapArea>();
+    // The whole screen: a tap anywhere not on a button goes on.
+    auto& tapArea = Place(Make("DialogueArea", &root), 0.0f, 0.0f, 1080.0f, 1920.0f)
+                        .AddComponent<DialogueTapArea>();
     tapArea.view = &view;
 
     GameObject& window = Make("DialogueWindow", &root);
     view.DialogueWindow = &window;
-    view.CharacterNameArea = &MakeText("CharacterNameArea", &window);
-    view.CharacterPhraseArea = &MakeText("CharacterPhraseArea", &window);
+    // The window itself moves up a little for many answers; its panel lies at the bottom.
+    Picture("DialoguePanel", &window, 0.0f, -660.0f, 1020.0f, 520.0f).color = kPanelColour;
+    view.CharacterNameArea =
+        &Words("CharacterNameArea", &window, -220.0f, -450.0f, 520.0f, 60.0f, 44.0f);
+    view.CharacterPhraseArea =
+        &Words("CharacterPhraseArea", &window, 0.0f, -640.0f, 940.0f, 300.0f);
+    // Answers stack down from above the dialogue panel.
     view.ChoicePanel = &Make("ChoicePanel", &window);
+    view.ChoicePanel->transform.localPosition = Engine::Vector3{0.0f, 60.0f, 0.0f};
     view.PrefabChoiceButton = ChoiceButtonPrefab("ChoiceButton", false);
     view.PrefabChoiceButtonPaid = ChoiceButtonPrefab("ChoiceButtonPaid", true);
 
     GameObject& message = Make("SystemMessage", &root);
-    view.SystemMessageArea = &MakeText("SystemMessageArea", &message);
+    message.transform.localPosition = Engine::Vector3{0.0f, 420.0f, 0.0f};
+    view.SystemMessageArea = &Words("SystemMessageArea", &message, 0.0f, 0.0f, 1000.0f, 120.0f);
     auto& messageAnimator = message.AddComponent<Engine::Animator>();
     messageAnimator.SetController(SystemMessageController());
     view.SystemMessageAnimator = &messageAnimator;
@@ -175,18 +238,19 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     itemAnimation.AddClip(Showing("ShowItemFrame", 0.5f));
     itemAnimation.AddClip(Hiding("HideItemFrame", 0.5f));
     view.ItemFrame = &itemAnimation;
-    view.ItemImage = &MakeImage("ItemImage", &item);
-    view.ItemName = &MakeText("ItemName", &item);
+    view.ItemImage = &Picture("ItemImage", &item, 0.0f, 200.0f, 400.0f, 400.0f);
+    view.ItemName = &Words("ItemName", &item, 0.0f, -40.0f, 700.0f, 70.0f, 44.0f);
+    view.ItemName->alignment = Engine::Text::Alignment::MiddleCenter;
 
     GameObject& panel = Make("Illustration", &root);
-    Engine::Image& shade = MakeImage("IllustrationBackground", &panel);
+    Engine::Image& shade = Picture("IllustrationBackground", &panel, 0.0f, 0.0f, 1080.0f, 1920.0f);
     auto& shadeTween = shade.gameObject().AddComponent<Engine::Tween>();
     shadeTween.duration = 0.3f;
     shadeTween.SetColor(Engine::Color::Clear(), Engine::Color::Black(),
                         [&shade](const Engine::Color& c) { shade.color = c; });
     shadeTween.ResetToBeginning();
     view.IllustrationBackground = &shadeTween;
-    Engine::Image& picture = MakeImage("IllustrationImage", &panel);
+    Engine::Image& picture = Picture("IllustrationImage", &panel, 0.0f, 0.0f, 1080.0f, 1920.0f);
     StartHidden(picture.gameObject());
     auto& pictureAnimation = picture.gameObject().AddComponent<Engine::Animation>();
     pictureAnimation.AddClip(Showing("IllustrationFadeIn", 0.5f));
@@ -195,7 +259,9 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.IllustrationImage = &picture;
     view.IllustrationAnimation = &pictureAnimation;
     GameObject& alert = Make("AlertBox", &panel);
-    MakeText("Text", &alert).SetText("New illustration unlocked!");
+    Engine::Text& alertText = Words("Text", &alert, 0.0f, 0.0f, 900.0f, 80.0f, 44.0f);
+    alertText.SetText("New illustration unlocked!");
+    alertText.alignment = Engine::Text::Alignment::MiddleCenter;
     auto& alertGroup = alert.AddComponent<Engine::CanvasGroup>();
     auto& alertTween = alert.AddComponent<Engine::Tween>();
     alertTween.duration = 0.3f;
@@ -212,11 +278,11 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
 // rises and fades. The ticket counter runs no refill countdown here; the main menu's does.
 void AddCounter(Engine::Button& button, Currency type, const char* caption) {
     GameObject& object = button.gameObject();
-    MakeText("Caption", &object).SetText(caption);
+    Words("Caption", &object, -40.0f, 0.0f, 140.0f, 60.0f, 32.0f).SetText(caption);
     auto& counter = object.AddComponent<ResourceComponent>();
     counter.currencyType = type;
-    counter.textBox = &MakeText("Balance", &object);
-    Engine::Text& change = MakeText("Change", &object);
+    counter.textBox = &Words("Balance", &object, 70.0f, 0.0f, 80.0f, 60.0f, 32.0f);
+    Engine::Text& change = Words("Change", &object, 70.0f, 50.0f, 80.0f, 60.0f, 32.0f);
     counter.animText = &change;
     counter.alphaTween = &change.gameObject().AddComponent<Engine::Tween>();
     counter.alphaTween->SetFloat(1.0f, 0.0f, [&change](float alpha) {
@@ -229,23 +295,30 @@ void AddCounter(Engine::Button& button, Currency type, const char* caption) {
 }
 
 void BuildPanels(EpisodeView& view, GameObject& root) {
-    GameObject& header = Make("Header", &root);
+    // The panels slide between their two positions relative to these anchors: in view at the
+    // start, further in when tapped.
+    GameObject& headerAnchor = Make("HeaderAnchor", &root);
+    headerAnchor.transform.localPosition = Engine::Vector3{0.0f, -150.0f, 0.0f};
+    GameObject& header = Make("Header", &headerAnchor);
     view.Header = &header;
     view.headerStartPosition = {0.0f, 1060.0f, 0.0f};
     view.headerEndPosition = {0.0f, 900.0f, 0.0f};
     header.transform.localPosition = view.headerStartPosition;
-    GameObject& tapZone = Make("HeaderTapZone", &header);
+    // A strip below the header, at the top of the screen while the header is away.
+    GameObject& tapZone = Place(Make("HeaderTapZone", &header), 0.0f, -120.0f, 1080.0f, 150.0f);
     tapZone.AddComponent<PanelsTapZone>().view = &view;
     view.HeaderTapZone = &tapZone;
-    view.ExitButton = &MakeButton("ExitButton", &header, "Exit");
-    view.BackStepButton = &MakeButton("BackStepButton", &header, "Back");
-    Engine::Button& shop = MakeButton("ShopButton", &header);
+    view.ExitButton = &PlacedButton("ExitButton", &header, -445.0f, 0.0f, 170.0f, 90.0f, "Exit");
+    view.BackStepButton =
+        &PlacedButton("BackStepButton", &header, -265.0f, 0.0f, 170.0f, 90.0f, "Back");
+    Engine::Button& shop = PlacedButton("ShopButton", &header, -30.0f, 0.0f, 280.0f, 90.0f);
     AddCounter(shop, Currency::Gems, "Gems");
     view.ShopButton = &shop;
-    Engine::Button& getGems = MakeButton("GetDiamondsButton", &header);
+    Engine::Button& getGems =
+        PlacedButton("GetDiamondsButton", &header, 260.0f, 0.0f, 280.0f, 90.0f);
     AddCounter(getGems, Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
-    Engine::Button& sound = MakeButton("SoundButton", &header);
+    Engine::Button& sound = PlacedButton("SoundButton", &header, 470.0f, 0.0f, 120.0f, 90.0f);
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
     auto off = std::make_shared<Engine::Sprite>();
@@ -254,24 +327,30 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     on->name = "MusicOn";
     view.SoundOnOff = {off, on};
 
-    GameObject& side = Make("SidePanel", &root);
+    GameObject& sideAnchor = Make("SidePanelAnchor", &root);
+    sideAnchor.transform.localPosition = Engine::Vector3{-200.0f, 0.0f, 0.0f};
+    GameObject& side = Make("SidePanel", &sideAnchor);
     view.SidePanel = &side;
     view.SidePanelStartPosition = {640.0f, 0.0f, 0.0f};
     view.SidePanelEndPosition = {440.0f, 0.0f, 0.0f};
     side.transform.localPosition = view.SidePanelStartPosition;
-    view.CharChangeButton = &MakeButton("CharChangeButton", &side, "Change look");
-    Engine::Button& autoplay = MakeButton("AutoplayButton", &side);
+    view.CharChangeButton =
+        &PlacedButton("CharChangeButton", &side, 0.0f, 700.0f, 190.0f, 100.0f, "Change look");
+    Engine::Button& autoplay = PlacedButton("AutoplayButton", &side, 0.0f, 580.0f, 190.0f, 100.0f);
     view.AutoplayButton = &autoplay;
     view.AutoplayIcon = autoplay.gameObject().GetComponent<Engine::Image>();
-    view.AutoplayText = &MakeText("AutoplayText", &autoplay.gameObject());
+    view.AutoplayText =
+        &Words("AutoplayText", &autoplay.gameObject(), 0.0f, 0.0f, 190.0f, 100.0f, 36.0f);
     view.AutoplayText->SetText("Auto");
     static const char* const kSpeeds[] = {"x1", "x2", "x3"};
     for (int mode = 0; mode < 3; ++mode) {
         Engine::Button& speed =
-            MakeButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side);
+            PlacedButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side, 0.0f,
+                         460.0f - 120.0f * static_cast<float>(mode), 190.0f, 100.0f);
         view.AutoPlaySpeedButton[mode] = &speed;
         view.AutoPlayIconSpeed[mode] = speed.gameObject().GetComponent<Engine::Image>();
-        view.AutoPlayTextMode[mode] = &MakeText("Text", &speed.gameObject());
+        view.AutoPlayTextMode[mode] =
+            &Words("Text", &speed.gameObject(), 0.0f, 0.0f, 190.0f, 100.0f, 36.0f);
         view.AutoPlayTextMode[mode]->SetText(kSpeeds[mode]);
     }
 }
@@ -282,12 +361,14 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
 void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
     GameObject& warning = Make("DiamondsWarningPanel", &root);
     warning.AddComponent<Engine::Canvas>().sortingOrder = WindowManager::kOverAllSortingOrder;
-    const Engine::Vector2 screen = Engine::Current().screenSize;
-    warning.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
-    warning.AddComponent<Engine::RectTransform>().size = screen;
+    Place(warning, 0.0f, 0.0f, Engine::Current().screenSize.x, Engine::Current().screenSize.y);
     warning.AddComponent<Engine::Image>().color = Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
-    MakeText("Text", &warning).SetText("Not enough gems");
-    Engine::Button& dismiss = MakeButton("OkButton", &warning, "OK");
+    Picture("Box", &warning, 0.0f, 20.0f, 760.0f, 360.0f).color = kBoxColour;
+    Engine::Text& warningText = Words("Text", &warning, 0.0f, 100.0f, 700.0f, 80.0f, 48.0f);
+    warningText.SetText("Not enough gems");
+    warningText.alignment = Engine::Text::Alignment::MiddleCenter;
+    Engine::Button& dismiss =
+        PlacedButton("OkButton", &warning, 0.0f, -60.0f, 260.0f, 100.0f, "OK");
     dismiss.onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
     warning.SetActive(false);
@@ -303,7 +384,7 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     BuildDiamondsWarning(view, root);
 
     GameObject& hint = Make("IdleTapIcon", &root);
-    hint.AddComponent<Engine::Image>();
+    Place(hint, 0.0f, -300.0f, 80.0f, 80.0f).AddComponent<Engine::Image>().raycastTarget = false;
     view.IdleTapIcon = &hint;
     hint.SetActive(false);
 }
@@ -371,10 +452,13 @@ void EpisodePlayerScene::Build(Engine::Scene&) {
     audio.AddComponent<Engine::AudioSource>();
     audio.AddComponent<EpisodePlayerAudio>();
 
+    // The root sits at the screen's centre: its widgets are placed from there.
     GameObject& root = Make("EpisodePlayer", nullptr);
+    const Engine::Vector2 screen = Engine::Current().screenSize;
+    root.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
     auto& view = root.AddComponent<EpisodeView>();
     GameObject& game = Make("GameWindow", &root);
-    view.BackgroundImage = &MakeImage("BackgroundImage", &game);
+    view.BackgroundImage = &Picture("BackgroundImage", &game, 0.0f, 0.0f, screen.x, screen.y);
     BuildDialogue(view, game);
     BuildItemAndIllustration(view, game);
     BuildPanels(view, game);

@@ -59,6 +59,9 @@ struct IdleCheck {
 
 class EpisodeView : public SceneView<EpisodeModel> {
 public:
+    // The distance between the centres of two answer buttons, which stack down from the first.
+    static constexpr float kAnswerPitch = 110.0f;
+
     // Out of line, where the retired builds' type is complete.
     EpisodeView();
     ~EpisodeView() override;

@@ -173,6 +173,7 @@ int Game::RunInTerminal() {
 
 int Game::RunScript(std::istream& script, std::ostream& transcript) {
     ScriptRunner runner(*_engine, *_capture, [this] { Leave(Clock::Manual); });
+    runner.SetScreenshotWriter(_screenshot);
     return runner.Run(script, transcript);
 }
 

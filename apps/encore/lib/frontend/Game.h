@@ -14,6 +14,7 @@
 // unanswered then are in the request file, and the next start sends them first.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     int RunInTerminal();
     // Runs the script (see ScriptRunner) and returns its exit code.
     int RunScript(std::istream& script, std::ostream& transcript);
+    // What the script's `screenshot NAME` calls (the window front end draws the pictures).
+    void SetScreenshotWriter(std::function<std::string(const std::string&)> writer) {
+        _screenshot = std::move(writer);
+    }
 
     Engine::Engine& engine() { return *_engine; }
     ScreenCapture& capture() { return *_capture; }
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<Engine::Engine> _engine;
     std::unique_ptr<ScreenCapture> _capture;
     bool _left = false;
+    std::function<std::string(const std::string&)> _screenshot;
 };
 
 }  // namespace Frontend

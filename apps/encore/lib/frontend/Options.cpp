@@ -37,7 +37,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     const Valued valued[] = {{"--server", &o.serverUrl},
                              {"--content", &o.contentDir},
                              {"--data-dir", &o.dataDir},
-                             {"--script", &o.scriptFile}};
+                             {"--script", &o.scriptFile},
+                             {"--screenshot-dir", &o.screenshotDir}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -50,6 +51,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (arg == "--window") {
+            o.window = true;
             continue;
         }
         const Valued* match = nullptr;
@@ -70,6 +75,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         parsed.error = "--server needs an http:// or https:// address, not '" + o.serverUrl + "'";
     } else if (o.headless != !o.scriptFile.empty() && !o.help) {
         parsed.error = "--headless and --script go together";
+    } else if (o.window && o.headless) {
+        parsed.error = "--window and --headless exclude each other";
     }
     return parsed;
 }
@@ -82,9 +89,12 @@ std::string UsageText() {
            "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/encore\n"
            "                    or ~/.local/share/encore)\n"
            "  --verbose         log to stderr as well as to encore.log in the data directory\n"
+           "  --window          draw the game in a window instead of the terminal\n"
            "  --headless        no terminal, manual clock; needs --script\n"
            "  --script FILE     commands, one a line: tap, answer N, press BUTTON,\n"
-           "                    wait SECONDS, expect TEXT, quit\n"
+           "                    wait SECONDS, expect TEXT, screenshot NAME, quit\n"
+           "  --screenshot-dir DIR  where `screenshot NAME` writes NAME.png (default: the\n"
+           "                    working folder)\n"
            "  --help            this text\n";
 }
 

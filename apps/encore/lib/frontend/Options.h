@@ -1,7 +1,7 @@
 // The command line of `encore`.
 //
 //   encore [--server URL] [--content DIR] [--data-dir DIR] [--verbose]
-//          [--headless --script FILE] [--help]
+//          [--window | --headless --script FILE] [--screenshot-dir DIR] [--help]
 #pragma once
 
 #include <filesystem>
@@ -11,11 +11,13 @@
 namespace Frontend {
 
 struct Options {
-    std::string serverUrl;   // empty: start the embedded server
-    std::string contentDir;  // packed content for the embedded server; empty: the built-in one
-    std::string dataDir;     // empty: Platform::DataDirectory's default
-    std::string scriptFile;  // --headless only
+    std::string serverUrl;      // empty: start the embedded server
+    std::string contentDir;     // packed content for the embedded server; empty: the built-in one
+    std::string dataDir;        // empty: Platform::DataDirectory's default
+    std::string scriptFile;     // --headless only
+    std::string screenshotDir;  // where `screenshot NAME` writes; empty: the working folder
     bool headless = false;
+    bool window = false;  // draw in a window instead of the terminal
     bool verbose = false;
     bool help = false;
 
@@ -30,7 +32,8 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name. Unknown options, missing values, a server address
-// that is not http(s)://, and --headless without --script (or the reverse) are errors.
+// that is not http(s)://, --headless without --script (or the reverse), and --window with
+// --headless are errors.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();

@@ -1,6 +1,7 @@
 // The headless script commands.
 #include "frontend/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +32,21 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     return end == text.c_str() + text.size() && std::isfinite(seconds) && seconds >= 0.0;
 }
 
+// A picture's name becomes a file name: nothing that leaves the screenshot folder.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name[0] == '.') {
+        return false;
+    }
+    for (char c : name) {
+        const bool ok =
+            std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ScriptRunner::Execute(const std::string& command, const std::string& argument) {
@@ -58,6 +74,12 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     }
     if (command == "expect") {
         return WaitUntilShown(argument) ? "" : "expected '" + argument + "'";
+    }
+    if (command == "screenshot") {
+        if (!IsPlainFileName(argument)) {
+            return "screenshot needs a name of letters, digits, '_', '-' and '.'";
+        }
+        return _screenshot ? _screenshot(argument) : "this front end cannot draw pictures";
     }
     if (command == "quit") {
         _quitted = true;

@@ -7,6 +7,8 @@
 //   press BUTTON    presses a visible button by its key letter, label or object name
 //   wait SECONDS    runs the game for that long (at most an hour)
 //   expect TEXT     fails unless TEXT is somewhere on the screen
+//   screenshot NAME writes the screen as a picture NAME.png (letters, digits, '_', '-', '.'),
+//                   when the front end can draw one
 //   quit            leaves the game (also done at the end of the script, and when a command
 //                   made the game ask to leave)
 // After each command one frame runs (scene loads take effect at the end of a frame), then the
@@ -42,6 +44,9 @@ public:
     // succeeded, 1 at the first failure.
     int Run(std::istream& script, std::ostream& transcript);
     void SetExpectSeconds(double seconds) { _expectSeconds = seconds; }
+    // What `screenshot NAME` calls: writes the picture, returns empty or why it failed.
+    using ScreenshotWriter = std::function<std::string(const std::string& name)>;
+    void SetScreenshotWriter(ScreenshotWriter writer) { _screenshot = std::move(writer); }
 
 private:
     // Empty when the command succeeded, else why it failed.
@@ -55,6 +60,7 @@ private:
     std::function<void()> _quit;
     bool _quitted = false;
     double _expectSeconds = kExpectSeconds;
+    ScreenshotWriter _screenshot;
 };
 
 }  // namespace Frontend

@@ -46,8 +46,12 @@ public:
         std::array<Color, 4> colors{};
     };
 
+    // Where the lines sit in the widget's rectangle, for front ends that draw it.
+    enum class Alignment { UpperLeft = 0, MiddleCenter = 4 };
+
     // How many characters are shown, from the first; the rest stay laid out but hidden.
     int maxVisibleCharacters = kAllCharacters;
+    Alignment alignment = Alignment::UpperLeft;
     bool raycastTarget = true;
 
     const std::string& text() const { return _text; }
