@@ -192,15 +192,15 @@ void FrameRenderer::DrawImage(const Engine::Image& image, float alpha) {
         return;
     }
     const auto* rect = image.gameObject().GetComponent<Engine::RectTransform>();
-    SDL_FRect out = ToOutput(_mapping, rect->WorldRect());
+    const SDL_FRect whole = ToOutput(_mapping, rect->WorldRect());
     const float fill = image.filled ? std::clamp(image.fillAmount, 0.0f, 1.0f) : 1.0f;
-    out.w *= fill;
-    if (out.w <= 0.0f || out.h <= 0.0f) {
+    if (whole.w * fill <= 0.0f || whole.h <= 0.0f) {
         return;
     }
-    SDL_Texture* texture = _sprites->Get(image.sprite);
-    if (texture == nullptr) {
+    if (!SpriteTextures::HasPixels(image.sprite)) {
         // No pixels: the widget's colour (a sprite without pixels shows as a framed panel).
+        SDL_FRect out = whole;
+        out.w *= fill;
         const bool named = image.sprite != nullptr;
         SDL_SetRenderDrawColor(_renderer, Byte(image.color.r), Byte(image.color.g),
                                Byte(image.color.b), Byte(named ? a * 0.35f : a));
@@ -212,12 +212,26 @@ void FrameRenderer::DrawImage(const Engine::Image& image, float alpha) {
         }
         return;
     }
-    SDL_SetTextureColorMod(texture, Byte(image.color.r), Byte(image.color.g), Byte(image.color.b));
-    SDL_SetTextureAlphaMod(texture, Byte(a));
-    const SDL_Rect source{0, 0,
-                          std::max(1, static_cast<int>(std::lround(image.sprite->width * fill))),
-                          image.sprite->height};
-    SDL_RenderCopyF(_renderer, texture, &source, &out);
+    const SpriteTextures::Texture t = _sprites->Get(image.sprite);
+    // The filled part of the sprite (from its left) that the texture holds.
+    const int filledRight = static_cast<int>(std::lround(image.sprite->width * fill));
+    const int right = std::min(t.x + t.width, filledRight);
+    if (t.texture == nullptr || right <= t.x) {
+        return;
+    }
+    SDL_SetTextureColorMod(t.texture, Byte(image.color.r), Byte(image.color.g),
+                           Byte(image.color.b));
+    SDL_SetTextureAlphaMod(t.texture, Byte(a));
+    // An opaque picture shown whole replaces what lies below: no blending needed.
+    SDL_SetTextureBlendMode(t.texture,
+                            a >= 1.0f && t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect source{0, 0, right - t.x, t.height};
+    const float sx = whole.w / static_cast<float>(image.sprite->width);
+    const float sy = whole.h / static_cast<float>(image.sprite->height);
+    const SDL_FRect out{whole.x + static_cast<float>(t.x) * sx,
+                        whole.y + static_cast<float>(t.y) * sy, static_cast<float>(source.w) * sx,
+                        static_cast<float>(t.height) * sy};
+    SDL_RenderCopyF(_renderer, t.texture, &source, &out);
 }
 
 float FrameRenderer::DrawFlowText(const Engine::Text& text, float screenWidth, float top,
@@ -253,13 +267,12 @@ void FrameRenderer::DrawLabel(const std::string& label, const Engine::Rect& rect
         }
         const Engine::Vector2 out =
             _mapping.ToOutput(Engine::Vector2{left + advance * static_cast<float>(i), top});
-        const float h = kSpriteNameSize * _mapping.scale * kLineHeightPerFontSize;
-        const float w =
-            glyph.height > 0 ? h * static_cast<float>(glyph.width) / glyph.height : 0.0f;
-        const SDL_FRect target{out.x, out.y, w, h};
+        // Glyphs are made at the size they are drawn: copied pixel for pixel.
+        const SDL_Rect target{static_cast<int>(std::lround(out.x)),
+                              static_cast<int>(std::lround(out.y)), glyph.width, glyph.height};
         SDL_SetTextureColorMod(glyph.texture, 230, 230, 230);
         SDL_SetTextureAlphaMod(glyph.texture, Byte(alpha));
-        SDL_RenderCopyF(_renderer, glyph.texture, nullptr, &target);
+        SDL_RenderCopy(_renderer, glyph.texture, nullptr, &target);
     }
 }
 
@@ -311,14 +324,12 @@ void FrameRenderer::DrawText(const Engine::Text& text, const Engine::Rect& rect,
         const Engine::Vector2 at{left + (places[i].x + shiftX + dx) * unit,
                                  top - (places[i].top + shiftY - dy) * unit};
         const Engine::Vector2 out = _mapping.ToOutput(at);
-        // The glyph's own box, scaled to the character's height.
-        const float h = c.size * unit * _mapping.scale * kLineHeightPerFontSize;
-        const float w =
-            glyph.height > 0 ? h * static_cast<float>(glyph.width) / glyph.height : 0.0f;
-        const SDL_FRect target{out.x, out.y, w, h};
+        // Glyphs are made at the size they are drawn: copied pixel for pixel.
+        const SDL_Rect target{static_cast<int>(std::lround(out.x)),
+                              static_cast<int>(std::lround(out.y)), glyph.width, glyph.height};
         SDL_SetTextureColorMod(glyph.texture, Byte(colour.r), Byte(colour.g), Byte(colour.b));
         SDL_SetTextureAlphaMod(glyph.texture, Byte(a));
-        SDL_RenderCopyF(_renderer, glyph.texture, nullptr, &target);
+        SDL_RenderCopy(_renderer, glyph.texture, nullptr, &target);
     }
 }
 
