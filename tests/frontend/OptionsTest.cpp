@@ -35,6 +35,9 @@ TEST(OptionsTest, RefusesMistakesWithAReason) {
         {{"--server", "http://"}, "--server needs an http:// or https:// address"},
         {{"--headless"}, "--headless and --script go together"},
         {{"--script", "a.txt"}, "--headless and --script go together"},
+        {{"--window", "--screenshot-dir", "shots"}, ""},
+        {{"--window", "--headless", "--script", "a.txt"},
+         "--window and --headless exclude each other"},
         {{"--fast"}, "unknown option '--fast'"},
         {{"play"}, "unknown option 'play'"},
     };

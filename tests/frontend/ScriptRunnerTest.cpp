@@ -91,6 +91,9 @@ TEST_F(ScriptRunnerTest, TheFirstFailingCommandEndsTheRunWithStatusOne) {
         {"wait -1\n", "FAILED: wait needs a number of seconds"},
         {"wait 1e9\n", "FAILED: wait needs a number of seconds"},
         {"dance\n", "FAILED: unknown command 'dance'"},
+        // A picture's name never leaves the screenshot folder; without a drawing front end none.
+        {"screenshot ../escape\n", "FAILED: screenshot needs a name of letters"},
+        {"screenshot first\n", "FAILED: this front end cannot draw pictures"},
     };
     for (const auto& c : cases) {
         transcript.str("");
