@@ -5,6 +5,7 @@
 // premium-dress, addon, pose (a whole character), tattoo, tattoo-preview (figure layers share one
 // canvas), background, portrait, poster, item, illustration, icon, and tone (a short WAV sound).
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,11 +41,11 @@ Canvas FigureCanvas() {
 }
 
 int HashOf(const std::string& name) {
-    int hash = 0;
+    uint32_t hash = 0;
     for (unsigned char c : name) {
-        hash = hash * 31 + c;
+        hash = hash * 31u + c;
     }
-    return hash & 0x7fffffff;
+    return static_cast<int>(hash & 0x7fffffffu);
 }
 
 // Arms hang down, or one is raised (a pose shows by it).
