@@ -45,7 +45,7 @@ protected:
 
     int Run(const std::string& script) {
         Frontend::ScriptRunner runner(engine, capture, [this] { ++quits; });
-        runner.SetExpectSeconds(0.05);  // nothing here arrives from outside
+        runner.SetWaitSeconds(0.05);  // nothing here arrives from outside
         std::istringstream in(script);
         return runner.Run(in, transcript);
     }

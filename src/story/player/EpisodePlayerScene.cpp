@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/player/EffectsManager.h"
 #include "story/player/EpisodeAnimatorHooks.h"
@@ -38,6 +39,10 @@ public:
             target->OnPointerClick();
         }
     }
+    bool TakesClickNow() const override {
+        const EpisodeView* target = view.Get();
+        return target != nullptr && target->TakesTap();
+    }
 };
 
 // The header's tap zone: slides the panels out.
@@ -53,6 +58,15 @@ public:
 
 GameObject& Make(const char* name, GameObject* parent) {
     return Engine::Current().CreateObject(name, parent);
+}
+
+using Engine::Role;
+
+// Says what `component`'s object is for, to the front ends that draw the screen.
+template <typename T>
+T& Marked(T& component, Role role, const char* label = "") {
+    Engine::WidgetRole::Mark(component.gameObject(), role, label);
+    return component;
 }
 
 Engine::Image& MakeImage(const char* name, GameObject* parent) {
@@ -92,11 +106,12 @@ void StartHidden(GameObject& object) {
 Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
     return {name, [paid](GameObject& root) {
                 root.AddComponent<Engine::Image>();
-                root.AddComponent<Engine::Button>();
+                Marked(root.AddComponent<Engine::Button>(), Role::Answer);
                 MakeText("Text", &root);
                 if (paid) {
-                    MakeText("Cost", &root);
-                    MakeText("CostUnit", &root).SetText("gems");  // "12 gems"; "1 gem" by the line
+                    Marked(MakeText("Cost", &root), Role::Price);
+                    // "12 gems"; "1 gem" by the line
+                    Marked(MakeText("CostUnit", &root), Role::Price).SetText("gems");
                 }
             }};
 }
@@ -114,20 +129,23 @@ std::shared_ptr<Engine::AnimatorController> SystemMessageController() {
 
 void BuildDialogue(EpisodeView& view, GameObject& root) {
     GameObject& figures = Make("Characters", &root);
+    Engine::WidgetRole::Mark(figures, Role::Person);  // named by the line that shows them
     view.CharBodyImage = &MakeImage("CharBodyImage", &figures);
     view.CharFaceImage = &MakeImage("CharFaceImage", &figures);
     view.CharAddonImage = &MakeImage("CharAddonImage", &figures);
     view.CharAddonImage->gameObject().SetActive(false);  // shown by a line with an add-on
 
     GameObject& heroine = Make("Player", &figures);
+    Engine::WidgetRole::Mark(heroine, Role::Heroine);
     auto& playerView = heroine.AddComponent<Customisation::RestorePlayerView>();
-    playerView.PlayerBodyImage = &MakeImage("PlayerBodyImage", &heroine);
+    // Her outfit and expression describe her; body, hair and tattoos would only crowd the line.
+    playerView.PlayerBodyImage = &Marked(MakeImage("PlayerBodyImage", &heroine), Role::Decoration);
     playerView.PlayerDressImage = &MakeImage("PlayerDressImage", &heroine);
     playerView.PlayerFaceImage = &MakeImage("PlayerFaceImage", &heroine);
-    playerView.PlayerHairImage = &MakeImage("PlayerHairImage", &heroine);
+    playerView.PlayerHairImage = &Marked(MakeImage("PlayerHairImage", &heroine), Role::Decoration);
     for (int spot = 0; spot < 3; ++spot) {
-        playerView.PlayerTattooSpots.push_back(
-            &MakeImage(("Tattoo " + std::to_string(spot)).c_str(), &heroine));
+        playerView.PlayerTattooSpots.push_back(&Marked(
+            MakeImage(("Tattoo " + std::to_string(spot)).c_str(), &heroine), Role::Decoration));
     }
     view._playerView = &playerView;
     view.PlayerDressImage = playerView.PlayerDressImage;
@@ -140,14 +158,14 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
 
     GameObject& window = Make("DialogueWindow", &root);
     view.DialogueWindow = &window;
-    view.CharacterNameArea = &MakeText("CharacterNameArea", &window);
-    view.CharacterPhraseArea = &MakeText("CharacterPhraseArea", &window);
+    view.CharacterNameArea = &Marked(MakeText("CharacterNameArea", &window), Role::Speaker);
+    view.CharacterPhraseArea = &Marked(MakeText("CharacterPhraseArea", &window), Role::Line);
     view.ChoicePanel = &Make("ChoicePanel", &window);
     view.PrefabChoiceButton = ChoiceButtonPrefab("ChoiceButton", false);
     view.PrefabChoiceButtonPaid = ChoiceButtonPrefab("ChoiceButtonPaid", true);
 
     GameObject& message = Make("SystemMessage", &root);
-    view.SystemMessageArea = &MakeText("SystemMessageArea", &message);
+    view.SystemMessageArea = &Marked(MakeText("SystemMessageArea", &message), Role::Message);
     auto& messageAnimator = message.AddComponent<Engine::Animator>();
     messageAnimator.SetController(SystemMessageController());
     view.SystemMessageAnimator = &messageAnimator;
@@ -179,7 +197,7 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.ItemName = &MakeText("ItemName", &item);
 
     GameObject& panel = Make("Illustration", &root);
-    Engine::Image& shade = MakeImage("IllustrationBackground", &panel);
+    Engine::Image& shade = Marked(MakeImage("IllustrationBackground", &panel), Role::Decoration);
     auto& shadeTween = shade.gameObject().AddComponent<Engine::Tween>();
     shadeTween.duration = 0.3f;
     shadeTween.SetColor(Engine::Color::Clear(), Engine::Color::Black(),
@@ -192,6 +210,7 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     pictureAnimation.AddClip(Showing("IllustrationFadeIn", 0.5f));
     pictureAnimation.AddClip({"IllustrationZoomOut", 1.0f});
     pictureAnimation.AddClip(Hiding("IllustrationFadeOut", 0.5f));
+    Engine::WidgetRole::Mark(picture.gameObject(), Role::Scenery);
     view.IllustrationImage = &picture;
     view.IllustrationAnimation = &pictureAnimation;
     GameObject& alert = Make("AlertBox", &panel);
@@ -237,15 +256,16 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     GameObject& tapZone = Make("HeaderTapZone", &header);
     tapZone.AddComponent<PanelsTapZone>().view = &view;
     view.HeaderTapZone = &tapZone;
-    view.ExitButton = &MakeButton("ExitButton", &header, "Exit");
-    view.BackStepButton = &MakeButton("BackStepButton", &header, "Back");
-    Engine::Button& shop = MakeButton("ShopButton", &header);
+    view.ExitButton = &Marked(MakeButton("ExitButton", &header, "Exit"), Role::Toolbar);
+    view.BackStepButton = &Marked(MakeButton("BackStepButton", &header, "Back"), Role::Toolbar);
+    Engine::Button& shop = Marked(MakeButton("ShopButton", &header), Role::Counter);
     AddCounter(shop, Currency::Gems, "Gems");
     view.ShopButton = &shop;
-    Engine::Button& getGems = MakeButton("GetDiamondsButton", &header);
+    Engine::Button& getGems = Marked(MakeButton("GetDiamondsButton", &header), Role::Counter);
     AddCounter(getGems, Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
-    Engine::Button& sound = MakeButton("SoundButton", &header);
+    // An icon only: the front ends call it by its label and show its state.
+    Engine::Button& sound = Marked(MakeButton("SoundButton", &header), Role::Toolbar, "Music");
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
     auto off = std::make_shared<Engine::Sprite>();
@@ -259,16 +279,20 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.SidePanelStartPosition = {640.0f, 0.0f, 0.0f};
     view.SidePanelEndPosition = {440.0f, 0.0f, 0.0f};
     side.transform.localPosition = view.SidePanelStartPosition;
-    view.CharChangeButton = &MakeButton("CharChangeButton", &side, "Change look");
-    Engine::Button& autoplay = MakeButton("AutoplayButton", &side);
+    view.CharChangeButton =
+        &Marked(MakeButton("CharChangeButton", &side, "Change look"), Role::Toolbar);
+    Engine::Button& autoplay = Marked(MakeButton("AutoplayButton", &side), Role::Toolbar);
+    Engine::WidgetRole::Mark(autoplay.gameObject(), Role::Toolbar).on = false;  // off until chosen
     view.AutoplayButton = &autoplay;
     view.AutoplayIcon = autoplay.gameObject().GetComponent<Engine::Image>();
     view.AutoplayText = &MakeText("AutoplayText", &autoplay.gameObject());
     view.AutoplayText->SetText("Auto");
     static const char* const kSpeeds[] = {"x1", "x2", "x3"};
     for (int mode = 0; mode < 3; ++mode) {
-        Engine::Button& speed =
-            MakeButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side);
+        Engine::Button& speed = Marked(
+            MakeButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side),
+            Role::Toolbar);
+        Engine::WidgetRole::Mark(speed.gameObject(), Role::Toolbar).on = false;
         view.AutoPlaySpeedButton[mode] = &speed;
         view.AutoPlayIconSpeed[mode] = speed.gameObject().GetComponent<Engine::Image>();
         view.AutoPlayTextMode[mode] = &MakeText("Text", &speed.gameObject());
@@ -281,12 +305,13 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
 // visits the shop).
 void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
     GameObject& warning = Make("DiamondsWarningPanel", &root);
+    Engine::WidgetRole::Mark(warning, Role::Window);
     warning.AddComponent<Engine::Canvas>().sortingOrder = WindowManager::kOverAllSortingOrder;
     const Engine::Vector2 screen = Engine::Current().screenSize;
     warning.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
     warning.AddComponent<Engine::RectTransform>().size = screen;
     warning.AddComponent<Engine::Image>().color = Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
-    MakeText("Text", &warning).SetText("Not enough gems");
+    Marked(MakeText("Text", &warning), Role::Title).SetText("Not enough gems");
     Engine::Button& dismiss = MakeButton("OkButton", &warning, "OK");
     dismiss.onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
@@ -296,6 +321,7 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
     GameObject& shop = Make("ShopWindow", &root);
+    Engine::WidgetRole::Mark(shop, Role::Window);
     view.shopWindow = &shop;
     view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
     shop.SetActive(false);
@@ -303,6 +329,7 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     BuildDiamondsWarning(view, root);
 
     GameObject& hint = Make("IdleTapIcon", &root);
+    Engine::WidgetRole::Mark(hint, Role::Decoration);
     hint.AddComponent<Engine::Image>();
     view.IdleTapIcon = &hint;
     hint.SetActive(false);
@@ -374,7 +401,7 @@ void EpisodePlayerScene::Build(Engine::Scene&) {
     GameObject& root = Make("EpisodePlayer", nullptr);
     auto& view = root.AddComponent<EpisodeView>();
     GameObject& game = Make("GameWindow", &root);
-    view.BackgroundImage = &MakeImage("BackgroundImage", &game);
+    view.BackgroundImage = &Marked(MakeImage("BackgroundImage", &game), Role::Scenery);
     BuildDialogue(view, game);
     BuildItemAndIllustration(view, game);
     BuildPanels(view, game);
