@@ -289,9 +289,9 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.AutoplayText->SetText("Auto");
     static const char* const kSpeeds[] = {"x1", "x2", "x3"};
     for (int mode = 0; mode < 3; ++mode) {
-        Engine::Button& speed = Marked(
-            MakeButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side),
-            Role::Toolbar);
+        Engine::Button& speed =
+            Marked(MakeButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side),
+                   Role::Toolbar);
         Engine::WidgetRole::Mark(speed.gameObject(), Role::Toolbar).on = false;
         view.AutoPlaySpeedButton[mode] = &speed;
         view.AutoPlayIconSpeed[mode] = speed.gameObject().GetComponent<Engine::Image>();

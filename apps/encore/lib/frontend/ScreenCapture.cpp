@@ -193,9 +193,8 @@ public:
         if (mark != nullptr && (role == Engine::Role::Person || role == Engine::Role::Heroine)) {
             AddPerson(object, *mark);
         }
-        const Engine::PointerHandler* handler = object.name == ScreenCapture::kTapAreaName
-                                                    ? PointerHandlerOf(object)
-                                                    : nullptr;
+        const Engine::PointerHandler* handler =
+            object.name == ScreenCapture::kTapAreaName ? PointerHandlerOf(object) : nullptr;
         if (handler != nullptr) {
             ScreenItem& tap = Add(object, ItemKind::Tap, "");
             tap.key = '\r';
@@ -212,7 +211,7 @@ public:
 
     std::vector<Placed> placed;
     std::vector<KeyAssigner::Button> buttons;  // the buttons of `placed`, in order
-    std::vector<size_t> buttonItems;          // their indices in `placed`
+    std::vector<size_t> buttonItems;           // their indices in `placed`
 
 private:
     static bool StartsHigherCanvas(const Engine::GameObject& object) {
@@ -266,7 +265,8 @@ private:
                    const Engine::WidgetRole* mark) {
         ButtonTexts texts = TextsOf(object);
         if (texts.label.empty()) {
-            texts.label = FallbackLabel(object, mark != nullptr ? mark : Engine::WidgetRole::Find(object));
+            texts.label =
+                FallbackLabel(object, mark != nullptr ? mark : Engine::WidgetRole::Find(object));
         }
         ScreenItem& item = Add(object, ItemKind::Button, texts.label);
         item.price = std::move(texts.price);

@@ -21,6 +21,7 @@ constexpr int kBarWidth = 20;
 constexpr int kIndent = 2;
 constexpr const char* kRule = "─";
 constexpr const char* kNotPressable = "·";
+constexpr const char* kTapHint = "Enter: go on";
 
 std::vector<std::string> CodePoints(std::string_view text) {
     std::vector<std::string> points;
@@ -173,7 +174,12 @@ public:
 
     void Add(const ScreenItem& item) {
         switch (item.kind) {
-            case ItemKind::Tap:
+            case ItemKind::Tap:  // only a window's: the screen's hint is on the bottom line
+                if (item.pressable) {
+                    Begin(Block::Other);
+                    AppendWrapped(kTapHint, _width, lines, kIndent);
+                }
+                return;
             case ItemKind::Person:
                 return;
             case ItemKind::Image:
@@ -249,8 +255,8 @@ private:
         Lines text;
         AppendWrapped(item.text, _width - kIndent - Columns(number), text);
         for (size_t i = 0; i < text.size(); ++i) {
-            const std::string lead = std::string(kIndent, ' ') +
-                                     (i == 0 ? number : std::string(number.size(), ' '));
+            const std::string lead =
+                std::string(kIndent, ' ') + (i == 0 ? number : std::string(number.size(), ' '));
             lines.push_back(lead + text[i]);
         }
         if (item.price.empty()) {
@@ -258,12 +264,14 @@ private:
         }
         // The price at the right of the answer's last line, or under it when there is no room.
         std::string& last = lines.back();
-        const int gap = _width - Columns(last) - Columns(item.price);
+        const int gap = _width - 1 - Columns(last) - Columns(item.price);
         if (gap >= 2) {
             last += std::string(static_cast<size_t>(gap), ' ') + item.price;
         } else {
-            lines.push_back(std::string(static_cast<size_t>(std::max(0, _width - Columns(item.price))), ' ') +
-                            item.price);
+            lines.push_back(
+                std::string(static_cast<size_t>(std::max(0, _width - 1 - Columns(item.price))),
+                            ' ') +
+                item.price);
         }
     }
 
@@ -301,18 +309,24 @@ Parts LayOut(const std::vector<const ScreenItem*>& items, int width) {
     Parts parts;
     AppendSides(scenery.empty() ? "" : " " + Joined(scenery, " · "),
                 counters.empty() ? "" : Joined(counters, " · "), width - 1, parts.top);
-    AppendSides(withYou.empty() ? "" : std::string(kIndent, ' ') + "With you: " + Joined(withYou, ", "),
-                you.empty() ? "" : "You: " + Joined(you, ", "), width - 1, parts.stage);
+    AppendSides(
+        withYou.empty() ? "" : std::string(kIndent, ' ') + "With you: " + Joined(withYou, ", "),
+        you.empty() ? ""
+                    : "You" + std::string(you.front()[0] == '(' ? " " : ": ") + Joined(you, ", "),
+        width - 1, parts.stage);
     parts.middle = std::move(middle.lines);
-    const std::string hint = tap ? "Enter: go on" : "";
-    std::string toolLine = tools.empty() ? "" : " " + Joined(tools, "  ");
-    if (Columns(toolLine) + Columns(hint) + 2 > width && !tools.empty()) {
-        // Wrapped at the tools' gaps, the hint on the last line.
-        Lines wrapped;
-        AppendWrapped(Joined(tools, "  "), width - 1, wrapped, 1);
-        toolLine = wrapped.back();
-        wrapped.pop_back();
-        parts.bottom = std::move(wrapped);
+    const std::string hint = tap ? kTapHint : "";
+    // The tools packed into lines at their gaps, never inside one; the hint at the right of the
+    // last line.
+    std::string toolLine;
+    for (const std::string& tool : tools) {
+        const std::string next = toolLine.empty() ? " " + tool : toolLine + "  " + tool;
+        if (!toolLine.empty() && Columns(next) > width - 1) {
+            parts.bottom.push_back(toolLine);
+            toolLine = " " + tool;
+            continue;
+        }
+        toolLine = next;
     }
     AppendSides(toolLine, hint, width - 1, parts.bottom);
     return parts;
@@ -380,11 +394,11 @@ void AppendRule(Lines& lines, int width) {
 
 }  // namespace
 
-std::vector<std::string> ScreenFormatter::TooSmall(int width, int height) {
+std::vector<std::string> ScreenFormatter::TooSmall(int width, int height, int neededHeight) {
     Lines lines;
     AppendWrapped(fmt::format("The terminal is {}×{}; the story needs at least {}×{}. Make the "
                               "window larger.",
-                              width, height, kMinWidth, kMinHeight),
+                              width, height, kMinWidth, neededHeight),
                   std::max(width, 1), lines);
     lines.resize(static_cast<size_t>(std::max(height, 0)));
     return lines;
@@ -419,7 +433,7 @@ std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width
 
 std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width, int height) {
     if (width < kMinWidth || height < kMinHeight) {
-        return TooSmall(width, height);
+        return TooSmall(width, height, kMinHeight);
     }
     const Split split = SplitByWindow(screen);
     Parts parts = LayOut(split.screen, width);
@@ -443,7 +457,8 @@ std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width
     }
     if (total() > rows) {
         const size_t over = std::min(total() - rows, parts.middle.size());
-        parts.middle.erase(parts.middle.begin(), parts.middle.begin() + static_cast<std::ptrdiff_t>(over));
+        parts.middle.erase(parts.middle.begin(),
+                           parts.middle.begin() + static_cast<std::ptrdiff_t>(over));
     }
     Lines lines = parts.top;
     if (!parts.top.empty()) {
@@ -468,7 +483,8 @@ std::vector<std::string> ScreenFormatter::Format(const Screen& screen, int width
     for (const auto& window : split.windows) {
         Lines box = Box(window, width);
         if (box.size() > rows) {
-            box.erase(box.begin() + 1, box.begin() + 1 + static_cast<std::ptrdiff_t>(box.size() - rows));
+            box.erase(box.begin() + 1,
+                      box.begin() + 1 + static_cast<std::ptrdiff_t>(box.size() - rows));
         }
         const size_t first = (rows - box.size()) / 2;
         const int column = BoxColumn(box, width);

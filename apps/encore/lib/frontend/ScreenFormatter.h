@@ -43,8 +43,9 @@ public:
     static std::vector<std::string> Format(const Screen& screen, int width, int height);
     // The lines of Format(screen, width) joined, each ended with "\n".
     static std::string FormatText(const Screen& screen, int width);
-    // The lines shown in place of the screen by a terminal smaller than the minimum.
-    static std::vector<std::string> TooSmall(int width, int height);
+    // `height` lines saying that a terminal of width×height is smaller than kMinWidth columns
+    // by `neededHeight` rows, shown in place of the screen.
+    static std::vector<std::string> TooSmall(int width, int height, int neededHeight);
 };
 
 }  // namespace Frontend

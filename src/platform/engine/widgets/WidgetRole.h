@@ -20,20 +20,20 @@ namespace Engine {
 
 // Stored nowhere; the numbers only keep the list readable.
 enum class Role {
-    None = 0,        // not marked: drawn by the widget's kind
-    Scenery = 1,     // the place: a background image, named by its label or sprite
-    Person = 2,      // someone on stage: the root of a figure; its images name pose and expression
-    Heroine = 3,     // the player's own figure, shown like a person
-    Speaker = 4,     // the name of whoever says the line
-    Line = 5,        // the words being said
-    Message = 6,     // a message of the game itself, set apart from the story's words
-    Answer = 7,      // a choice the player can make (a button)
-    Price = 8,       // what an answer or an offer costs: a text inside it
-    Toolbar = 9,     // a button of the screen's bar of tools: exit, back, switches, settings
-    Counter = 10,    // a balance: gems, tickets (a button when it opens the shop)
-    Decoration = 11, // there to look at only: never listed
-    Window = 12,     // the root of a window or panel over the screen, drawn as a framed box
-    Title = 13,      // the heading of a screen or window
+    None = 0,         // not marked: drawn by the widget's kind
+    Scenery = 1,      // the place: a background image, named by its label or sprite
+    Person = 2,       // someone on stage: the root of a figure; its images name pose and expression
+    Heroine = 3,      // the player's own figure, shown like a person
+    Speaker = 4,      // the name of whoever says the line
+    Line = 5,         // the words being said
+    Message = 6,      // a message of the game itself, set apart from the story's words
+    Answer = 7,       // a choice the player can make (a button)
+    Price = 8,        // what an answer or an offer costs: a text inside it
+    Toolbar = 9,      // a button of the screen's bar of tools: exit, back, switches, settings
+    Counter = 10,     // a balance: gems, tickets (a button when it opens the shop)
+    Decoration = 11,  // there to look at only: never listed
+    Window = 12,      // the root of a window or panel over the screen, drawn as a framed box
+    Title = 13,       // the heading of a screen or window
 };
 
 class WidgetRole : public Component {
