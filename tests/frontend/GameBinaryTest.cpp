@@ -230,6 +230,16 @@ TEST_F(GameBinaryTest, ADamagedServerDatabaseStopsTheStartWithWhatToDoAndIsLeftA
     EXPECT_FALSE(fs::exists(db.string() + ".damaged")) << "moving it is the player's choice";
 }
 
+// Output to a pipe is no terminal: the game says what it needs instead of drawing into the pipe.
+TEST_F(GameBinaryTest, WithoutATerminalTheGameSaysItNeedsOneOrHeadless) {
+    const Ran ran = RunCommand(std::string(ENCORE_GAME_BINARY) + " --data-dir " +
+                               (dir / "data").string() + " </dev/null 2>&1");
+    EXPECT_EQ(ran.status, 2) << ran.output;
+    EXPECT_NE(ran.output.find("needs a terminal; use --headless --script FILE"), std::string::npos)
+        << ran.output;
+    EXPECT_FALSE(fs::exists(dir / "data" / "server.db"));  // nothing was started
+}
+
 TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {
     ASSERT_EQ(Headless("quit\n").status, 0);
     ASSERT_EQ(Headless("quit\n").status, 0);
