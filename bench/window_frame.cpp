@@ -24,7 +24,7 @@ expect CharacterBuilder
 press Go on
 expect far too many mirrors.
 tap
-expect [1] Nice to meet you, Rafe.
+expect 1  Nice to meet you, Rafe.
 )";
 
 // The game's services live for the process, so one game serves every run of the benchmark.

@@ -34,12 +34,13 @@ TEST_F(EpisodePlayerScreenTest, TheNotEnoughGemsWarningCoversTheScreenUntilOkPut
     ReadLine();
     ASSERT_TRUE(Press('2'));
     const std::string shown = Shown();
-    const std::size_t rule = shown.find(std::string(60, '-'));
-    ASSERT_NE(rule, std::string::npos) << shown;
-    EXPECT_GT(shown.find("Not enough gems"), rule) << shown;
-    EXPECT_GT(shown.find("] OK"), rule) << shown;
-    for (const char* covered : {"[ ] Stay", "[ ] Kiss him", "[ ] Exit", "[ ] Back"}) {
-        EXPECT_LT(shown.find(covered), rule) << covered << "\n" << shown;
+    // The warning is a box after the screen; what it covers shows no key.
+    const std::size_t box = shown.find("┌");
+    ASSERT_NE(box, std::string::npos) << shown;
+    EXPECT_GT(shown.find("│ NOT ENOUGH GEMS"), box) << shown;
+    EXPECT_GT(shown.find("[o] OK"), box) << shown;
+    for (const char* covered : {"·  Stay", "·  Kiss him", "· Exit", "· Back"}) {
+        EXPECT_LT(shown.find(covered), box) << covered << "\n" << shown;
     }
     EXPECT_FALSE(Press('1'));
     EXPECT_FALSE(Press('\r'));

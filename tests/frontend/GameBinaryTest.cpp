@@ -1,6 +1,9 @@
 // The real `encore` binary: headless scripts with the embedded server and a fresh data
 // directory, and an interactive run in a tmux pane driven by keys.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frontend/EmbeddedServer.h"
 #include "support/TestTempFolder.h"
 
 namespace {
@@ -69,10 +73,10 @@ constexpr const char* kFirstLine = "Welcome to Solstice Cove";
 constexpr const char* kSecondLine = "Before the cameras roll";
 
 TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
-    const Ran ran = Headless(std::string("expect Encore\nexpect ") + kFirstLine +
-                             "\ntap\ntap\nexpect " + kSecondLine + "\nquit\n");
+    const Ran ran = Headless(std::string("expect Encore\nexpect ") + kFirstLine + "\ntap\nexpect " +
+                             kSecondLine + "\nquit\n");
     EXPECT_EQ(ran.status, 0) << ran.output;
-    EXPECT_NE(ran.output.find("[Enter] tap to go on"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("Enter: go on\n"), std::string::npos) << ran.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
 }
 
@@ -102,11 +106,13 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
     const Ran ran = Headless(script);
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("> answer 1\n"), std::string::npos) << ran.output;
-    // Answers are picked by the digits players count them with, from 1; a premium one says its
-    // price.
-    EXPECT_NE(ran.output.find("[1] Nice to meet you, Rafe.\n[2] Only mostly?\n"
-                              "[3] Save me a spot by the water. 12 gems\n"),
-              std::string::npos)
+    // Answers are picked by the digits players count them with, from 1, under the speaker and
+    // the whole line; a premium one says its price at the right.
+    EXPECT_TRUE(std::regex_search(
+        ran.output, std::regex("  RAFE\n  You must be the new arrival\\. I'm Rafe\\. I keep people "
+                               "from drowning\\. Mostly in\n  the pool\\.\n\n"
+                               "  1  Nice to meet you, Rafe\\.\n  2  Only mostly\\?\n"
+                               "  3  Save me a spot by the water\\. +12 gems\n")))
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
 }
@@ -123,13 +129,17 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     // (what it covers takes no key), and nothing is taken, so episode 2 starts with the 10 and the
     // gem of episode 1's end.
     const std::string warned = ScreenAfter(ran.output, "answer 3");
-    EXPECT_NE(warned.find("Not enough gems\n[a] OK\n"), std::string::npos) << ran.output;
-    EXPECT_NE(warned.find("[ ] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
+    EXPECT_NE(warned.find("│ NOT ENOUGH GEMS │\n"), std::string::npos) << ran.output;
+    // OK's letter is its own for the run ("Go on" of the stand-ins keeps 'o').
+    EXPECT_TRUE(std::regex_search(warned, std::regex("│ \\[[a-z]\\] OK +│\n"))) << ran.output;
+    EXPECT_NE(warned.find("  ·  Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
+    EXPECT_NE(warned.find(" · Exit  · Back"), std::string::npos) << ran.output;
     const std::string dismissed = ScreenAfter(ran.output, "press OK");
-    EXPECT_NE(dismissed.find("[1] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
-    EXPECT_EQ(dismissed.find("Not enough gems"), std::string::npos) << ran.output;
+    EXPECT_NE(dismissed.find("  1  Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
+    EXPECT_NE(dismissed.find(" e Exit  b Back"), std::string::npos) << ran.output;
+    EXPECT_EQ(dismissed.find("NOT ENOUGH GEMS"), std::string::npos) << ran.output;
     EXPECT_NE(
-        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("[b] Gems 11\n"),
+        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("g Gems 11 · "),
         std::string::npos)
         << ran.output;
 
@@ -137,33 +147,52 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     // told), and the other branch's line is never shown.
     EXPECT_NE(
         ScreenAfter(ran.output, "expect Everyone is still talking about last night's confession.")
-            .find("Ines\nEveryone is still talking about last night's confession.\n"),
+            .find("  INES\n  Everyone is still talking about last night's confession.\n"),
         std::string::npos)
         << ran.output;
     EXPECT_EQ(ran.output.find("Our newcomer kept her secret"), std::string::npos) << ran.output;
 
     // The 10-gem answer is offered at its price and bought: 1 gem is left in the next build, and
     // episode 3 starts with it and the gem of episode 2's end.
-    EXPECT_NE(ScreenAfter(ran.output, "expect Who do I run with?")
-                  .find("[3] Both of them. Rules are for other seasons. 10 gems\n"),
-              std::string::npos)
+    EXPECT_TRUE(std::regex_search(ScreenAfter(ran.output, "expect Who do I run with?"),
+                                  std::regex("  3  Both of them\\. Rules are for other seasons\\. "
+                                             "+10 gems\n")))
         << ran.output;
     EXPECT_NE(ScreenAfter(ran.output, "expect Get some sleep, if the villa lets you.")
-                  .find("[b] Gems 1\n"),
+                  .find("g Gems 1 · "),
               std::string::npos)
         << ran.output;
-    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("[b] Gems 2\n"),
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("g Gems 2 · "),
               std::string::npos)
         << ran.output;
+    // Not one wait in the script: every command waited for what it needed.
+    EXPECT_EQ(script.find("\nwait "), std::string::npos);
 
     EXPECT_NE(ran.output.find("That is the story so far"), std::string::npos) << ran.output;
 }
 
+// The example script of the README, as a reader would copy it: it needs no waits.
+TEST_F(GameBinaryTest, TheReadmesExampleScriptPlays) {
+    std::ifstream readme(std::string(ENCORE_TEST_FIXTURES) + "/../../README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    const size_t intro = all.find("A script that plays the opening lines:");
+    ASSERT_NE(intro, std::string::npos) << "the README's example is gone";
+    const size_t start = all.find("```\n", intro) + 4;
+    const std::string script = all.substr(start, all.find("```", start) - start);
+    EXPECT_EQ(script.find("wait"), std::string::npos) << script;
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "screen").find("Dinner in ten"), std::string::npos)
+        << ran.output;
+}
+
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
-    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\ntap\ntap\nexpect " + kSecondLine +
-                       "\nquit\n")
-                  .status,
-              0);
+    ASSERT_EQ(
+        Headless(std::string("expect ") + kFirstLine + "\ntap\nexpect " + kSecondLine + "\nquit\n")
+            .status,
+        0);
     // The position went up before the backend stopped: nothing was left for the next start.
     EXPECT_FALSE(fs::exists(dir / "data" / "requests.dat"));
     const Ran again = Headless(std::string("expect ") + kSecondLine + "\nquit\n");
@@ -201,6 +230,16 @@ TEST_F(GameBinaryTest, ADamagedServerDatabaseStopsTheStartWithWhatToDoAndIsLeftA
     EXPECT_FALSE(fs::exists(db.string() + ".damaged")) << "moving it is the player's choice";
 }
 
+// Output to a pipe is no terminal: the game says what it needs instead of drawing into the pipe.
+TEST_F(GameBinaryTest, WithoutATerminalTheGameSaysItNeedsOneOrHeadless) {
+    const Ran ran = RunCommand(std::string(ENCORE_GAME_BINARY) + " --data-dir " +
+                               (dir / "data").string() + " </dev/null 2>&1");
+    EXPECT_EQ(ran.status, 2) << ran.output;
+    EXPECT_NE(ran.output.find("needs a terminal; use --headless --script FILE"), std::string::npos)
+        << ran.output;
+    EXPECT_FALSE(fs::exists(dir / "data" / "server.db"));  // nothing was started
+}
+
 TEST_F(GameBinaryTest, ASecondStartKeepsTheGuestId) {
     ASSERT_EQ(Headless("quit\n").status, 0);
     ASSERT_EQ(Headless("quit\n").status, 0);
@@ -223,8 +262,9 @@ public:
     ~Tmux() { RunCommand(Prefix() + "kill-server 2>/dev/null"); }
 
     static bool Available() { return RunCommand("tmux -V 2>/dev/null").status == 0; }
-    bool Start(const std::string& command) {
-        return RunCommand(Prefix() + "new-session -d -s game -x 100 -y 40 '" + command + "'")
+    bool Start(const std::string& command, int width = 100, int height = 40) {
+        return RunCommand(Prefix() + "new-session -d -s game -x " + std::to_string(width) + " -y " +
+                          std::to_string(height) + " '" + command + "'")
                    .status == 0;
     }
     void Keys(const std::string& keys) { RunCommand(Prefix() + "send-keys -t game " + keys); }
@@ -305,15 +345,15 @@ TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
         << tmux.Pane();
-    constexpr size_t kWidth = 44;
-    tmux.Resize(static_cast<int>(kWidth), 16);
+    constexpr size_t kWidth = 60;
+    tmux.Resize(static_cast<int>(kWidth), 20);
     // The line is wrapped to the new width, and the status line still sits alone on the last
     // row: cut to the width, it does not wrap and push the picture up.
     const auto fits = [&] {
         const std::vector<std::string> rows = Rows(tmux.Pane());
         return !rows.empty() && rows.back().rfind(" Enter/space: go on", 0) == 0 &&
                rows.back().size() == kWidth &&
-               tmux.Pane().find("Welcome to Solstice Cove! Twelve strangers,\n") !=
+               tmux.Pane().find("  Welcome to Solstice Cove! Twelve strangers, one summer,\n") !=
                    std::string::npos;
     };
     EXPECT_TRUE(tmux.WaitFor(fits)) << tmux.Pane();
@@ -361,6 +401,203 @@ TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     // The shell's screen is back once the game's status line is gone.
     EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find("q: quit") == std::string::npos; }));
     tmux.Keys("'exit' Enter");
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
+}
+
+// Whether the pane shows every one of `texts`.
+bool ShowsAll(Tmux& tmux, std::initializer_list<const char*> texts) {
+    const std::string pane = tmux.Pane();
+    for (const char* text : texts) {
+        if (pane.find(text) == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The letter shown beside `label` in the pane ("[k] OK", "k OK"); 0 when none is.
+char LetterOf(const std::string& pane, const std::string& label) {
+    std::smatch match;
+    if (std::regex_search(pane, match, std::regex("\\[?([a-z])\\]? " + label + "\\b"))) {
+        return match[1].str()[0];
+    }
+    return 0;
+}
+
+// From the first line to Rafe's question with its three answers, each key sent once the screen
+// takes it.
+void PlayToRafesQuestion(Tmux& tmux) {
+    auto step = [&tmux](const char* shown, const char* key) {
+        ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {shown}); })) << tmux.Pane();
+        tmux.Keys(key);
+    };
+    step("nobody's secrets.", "Enter");
+    step("let's see who you are.", "Enter");
+    step("[o] Go on", "o");
+    step("far too many mirrors.", "Enter");
+    ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"  3  Save me a spot by the water."}); }))
+        << tmux.Pane();
+}
+
+TEST_F(GameInTmuxTest, TheFirstAnswersReadWholeAt80x24AndAtTheSmallestSize) {
+    Tmux tmux(dir / "tmux");
+    ASSERT_TRUE(tmux.Start(
+        std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string(), 80, 24));
+    PlayToRafesQuestion(tmux);
+    EXPECT_TRUE(ShowsAll(tmux, {" Villa pool", "With you: Rafe (lifeguard, happy)", "  RAFE\n",
+                                "  You must be the new arrival. I'm Rafe. I keep people from "
+                                "drowning. Mostly in\n  the pool.\n",
+                                "  1  Nice to meet you, Rafe.\n", "  2  Only mostly?\n",
+                                "12 gems\n", " e Exit  b Back"}))
+        << tmux.Pane();
+
+    // The smallest terminal the game plays in still shows the speaker, the whole line and the
+    // answers.
+    tmux.Resize(50, 17);
+    EXPECT_TRUE(tmux.WaitFor([&] {
+        return ShowsAll(tmux, {"  RAFE\n", "  You must be the new arrival. I'm Rafe. I keep\n",
+                               "  people from drowning. Mostly in the pool.\n",
+                               "  1  Nice to meet you, Rafe.\n", "  2  Only mostly?\n",
+                               "  3  Save me a spot by the water.         12 gems\n"});
+    })) << tmux.Pane();
+
+    // Smaller, it says what it needs; larger again, the story is back.
+    tmux.Resize(40, 12);
+    EXPECT_TRUE(tmux.WaitFor([&] {
+        return ShowsAll(tmux, {"The terminal is 40×12; the story needs", "at least 50×17."});
+    })) << tmux.Pane();
+    tmux.Resize(80, 24);
+    EXPECT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"  2  Only mostly?"}); })) << tmux.Pane();
+
+    // The warning's box covers the screen and takes the keys: the answers' digits and Exit's
+    // letter do nothing until its button puts it away.
+    tmux.Keys("3");
+    ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"│ NOT ENOUGH GEMS │"}); }))
+        << tmux.Pane();
+    const std::string warned = tmux.Pane();
+    EXPECT_TRUE(ShowsAll(tmux, {"  ·  Nice to meet you, Rafe.", " · Exit  · Back"})) << warned;
+    const char ok = LetterOf(warned, "OK");
+    ASSERT_NE(ok, 0) << warned;
+    tmux.Keys("1");
+    tmux.Keys("e");
+    tmux.Keys(std::string(1, ok));
+    ASSERT_TRUE(tmux.WaitFor([&] { return !ShowsAll(tmux, {"NOT ENOUGH GEMS"}); })) << tmux.Pane();
+    // Neither the answer nor Exit was taken under the warning.
+    EXPECT_TRUE(ShowsAll(tmux, {"  RAFE\n", "  1  Nice to meet you, Rafe.", " e Exit"}))
+        << tmux.Pane();
+    tmux.Keys("1");
+    EXPECT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"Dinner in ten"}); })) << tmux.Pane();
+    tmux.Keys("q");
+    EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
+}
+
+// encore-server in a process of its own, on a port it keeps across a restart.
+class ServerProcess {
+public:
+    ServerProcess(const fs::path& folder) : _db((folder / "server.db").string()) {
+        _port = FreePort();
+    }
+    ~ServerProcess() { Stop(); }
+
+    bool Start() {
+        const std::string binary = ENCORE_SERVER_BINARY;
+        const std::string port = std::to_string(_port);
+        const std::string content = Frontend::EmbeddedServer::DefaultContentFolder();
+        _pid = fork();
+        if (_pid == 0) {
+            execl(binary.c_str(), binary.c_str(), "--port", port.c_str(), "--db", _db.c_str(),
+                  "--content", content.c_str(), "--log-level", "none", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return _pid > 0 && WaitUntilListening();
+    }
+    void Stop() {
+        if (_pid <= 0) {
+            return;
+        }
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+
+private:
+    static int FreePort() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+    bool WaitUntilListening() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(_port));
+            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(fd);
+            if (up) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    std::string _db;
+    int _port = 0;
+    pid_t _pid = -1;
+};
+
+// The backend goes away mid-play: the error's window takes a letter of its own, the buttons it
+// covers keep theirs, and once it is answered the same letters work as before.
+TEST_F(GameInTmuxTest, KeyLettersStayTheSameAcrossAConnectionError) {
+    ServerProcess server(dir);
+    ASSERT_TRUE(server.Start());
+    Tmux tmux(dir / "tmux");
+    ASSERT_TRUE(tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " +
+                               (dir / "data").string() + " --server " + server.Url(),
+                           80, 24));
+    ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"nobody's secrets."}); })) << tmux.Pane();
+    const char exit = LetterOf(tmux.Pane(), "Exit");
+    const char music = LetterOf(tmux.Pane(), "Music");
+    ASSERT_NE(exit, 0) << tmux.Pane();
+
+    server.Stop();
+    // The taps' position updates fail; the error comes up over whatever screen is on.
+    ASSERT_TRUE(tmux.WaitFor([&] {
+        if (!ShowsAll(tmux, {"CONNECTION ERROR"})) {
+            tmux.Keys("Enter");
+            return false;
+        }
+        return true;
+    })) << tmux.Pane();
+    const std::string failed = tmux.Pane();
+    const char ok = LetterOf(failed, "OK");
+    EXPECT_NE(ok, 0) << failed;
+    EXPECT_NE(ok, exit) << failed;
+    EXPECT_NE(ok, music) << failed;
+
+    ASSERT_TRUE(server.Start());
+    tmux.Keys(std::string(1, ok));
+    // Back on the episode player (through the main menu's stand-in when the error sent the
+    // player there), with the letters of before.
+    ASSERT_TRUE(tmux.WaitFor([&] {
+        if (ShowsAll(tmux, {"[o] Go on"})) {
+            tmux.Keys("o");
+        }
+        return ShowsAll(tmux, {"Enter: go on", " Exit "}) && !ShowsAll(tmux, {"CONNECTION"});
+    })) << tmux.Pane();
+    EXPECT_EQ(LetterOf(tmux.Pane(), "Exit"), exit) << tmux.Pane();
+    EXPECT_EQ(LetterOf(tmux.Pane(), "Music"), music) << tmux.Pane();
+    tmux.Keys("q");
     EXPECT_TRUE(tmux.WaitFor([&] { return !tmux.Running(); })) << tmux.Pane();
 }
 

@@ -126,12 +126,13 @@ TEST_F(SampleScreensTest, TheEpisodePlayerIsDrawnWithItsBackgroundAnswersAndWind
     EXPECT_TRUE(Near(answers.At(3, 100), background.At(3, 100), 3));
     EXPECT_TRUE(Near(answers.At(3, 950), background.At(3, 950), 3));
 
-    // The first answer's button covers its rectangle (960 x 96 at the screen's centre line,
-    // 60 pixels up): a dark violet over the scene, and the scene again just left of it.
-    const Rgb button = answers.At(40, 450);
+    // The first answer's button covers its rectangle (960 x 96, centred 420 pixels below the
+    // screen's middle): a dark violet over the scene, and the scene again just left of it.
+    const Rgb button = answers.At(40, 690);
     EXPECT_LT(button.r + button.g + button.b, 3 * 90);
     EXPECT_GT(button.b, button.g);
-    EXPECT_TRUE(Near(answers.At(10, 450), background.At(10, 450), 3));
+    EXPECT_FALSE(Near(button, background.At(40, 690), 10));
+    EXPECT_TRUE(Near(answers.At(10, 690), background.At(10, 690), 3));
 
     // The warning's box lies over everything, the answers under it included.
     EXPECT_TRUE(Near(warning.At(270, 420), Rgb{26, 20, 36}, 8));

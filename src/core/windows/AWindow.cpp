@@ -8,9 +8,11 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Tween.h"
+#include "platform/engine/widgets/WidgetRole.h"
 
 Engine::Tween& AWindow::AddBackdrop(Engine::GameObject& root) {
     root.AddComponent<Engine::RectTransform>().size = Engine::Current().screenSize;
+    Engine::WidgetRole::Mark(root, Engine::Role::Window);
     root.AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.6f};
     auto& group = root.AddComponent<Engine::CanvasGroup>();
     auto& fade = root.AddComponent<Engine::Tween>();

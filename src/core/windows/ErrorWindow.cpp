@@ -5,6 +5,7 @@
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/WidgetRole.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ Engine::Prefab ErrorWindow::MakePrefab() {
             window.effectTweens.push_back(&fade);
             window.headerTextbox =
                 &engine.CreateObject("Header", &root).AddComponent<Engine::Text>();
+            Engine::WidgetRole::Mark(window.headerTextbox->gameObject(), Engine::Role::Title);
             window.descTextbox =
                 &engine.CreateObject("Description", &root).AddComponent<Engine::Text>();
             Engine::GameObject& button = engine.CreateObject("Button", &root);

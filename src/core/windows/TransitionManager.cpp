@@ -8,6 +8,7 @@
 #include "core/base/GameObjectExtensions.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Canvas.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "ui/Ease.h"
 
 namespace {
@@ -69,6 +70,8 @@ Engine::Image* TransitionManager::EnsureFader() {
         return image;
     }
     Engine::GameObject& object = Engine::Current().CreateObject("Fader", &gameObject());
+    // A cover while the screen changes: it takes the presses but says nothing.
+    Engine::WidgetRole::Mark(object, Engine::Role::Decoration);
     // A cover over the screens and their windows; the connection error screen stays above it.
     object.AddComponent<Engine::Canvas>().sortingOrder = kFaderSortingOrder;
     object.SetActive(false);

@@ -7,6 +7,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/WidgetRole.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void WindowManager::EnsureLayers() {
     if (UIBlocker == nullptr) {
         // Full-screen and above every window: it catches every press while it is up.
         UIBlocker = &FullScreenLayer("UIBlocker", gameObject(), kBlockerSortingOrder);
+        Engine::WidgetRole::Mark(*UIBlocker, Engine::Role::Window);
         UIBlocker->AddComponent<Engine::Image>().color = Engine::Color{0, 0, 0, 0.5f};
         UIBlockerText = &engine.CreateObject("Text", UIBlocker).AddComponent<Engine::Text>();
         UIBlocker->SetActive(false);

@@ -9,6 +9,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "story/appearance/LineLayers.h"
 #include "story/graph/DialogueNode.h"
 #include "story/player/EpisodeView.h"
@@ -26,6 +27,17 @@ void ReplaceAll(std::string& text, std::string_view token, std::string_view by) 
 void Show(const Engine::WeakRef<Engine::Image>& image, Engine::SpritePtr sprite) {
     if (image) {
         image->sprite = std::move(sprite);
+    }
+}
+
+// Names the figure `image` belongs to, for the front ends that list who is on stage.
+void NameOnStage(const Engine::WeakRef<Engine::Image>& image, const std::string& name) {
+    if (!image || name.empty() || image->gameObject().parent() == nullptr) {
+        return;
+    }
+    Engine::GameObject& figure = *image->gameObject().parent();
+    if (const Engine::WidgetRole* mark = figure.GetComponent<Engine::WidgetRole>()) {
+        Engine::WidgetRole::Mark(figure, mark->role, name);
     }
 }
 
@@ -133,11 +145,13 @@ void DialogueNodeAdapter::SetImages() {
     const Customisation::LineLayers layers = Customisation::LineLayers::Of(
         *context.Model, *node.character, node.currentPose, node.currentEmotion, node.currentAddon);
     if (SpeakerIsHeroine()) {
+        NameOnStage(context.PlayerDressImage, context.Model->PlayerName());
         Show(context.PlayerDressImage, layers.dress);
         Show(context.PlayerFaceImage, layers.face);
         ShowAddon(context.PlayerAddonImage, layers.addonShown, layers.addon);
         return;
     }
+    NameOnStage(context.CharBodyImage, node.character->Name);
     Show(context.CharBodyImage, layers.dress);
     Show(context.CharFaceImage, layers.face);
     ShowAddon(context.CharAddonImage, layers.addonShown, layers.addon);
@@ -179,7 +193,9 @@ void DialogueNodeAdapter::SetText() {
     }
     if (auto* label = view.CharacterNameArea.Get()) {
         if (SpeakerIsHeroine()) {
-            label->SetText(view.Model->PlayerName());
+            // Before she has a name her lines would read as nobody's.
+            const std::string name = view.Model->PlayerName();
+            label->SetText(name.empty() ? "You" : name);
         } else if (node.character != nullptr && node.Name.empty()) {
             label->SetText(node.character->Name);
         } else {

@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/player/EffectsManager.h"
 #include "story/player/EpisodeAnimatorHooks.h"
@@ -37,6 +38,10 @@ public:
         if (EpisodeView* target = view.Get(); target != nullptr && target->Model != nullptr) {
             target->OnPointerClick();
         }
+    }
+    bool TakesClickNow() const override {
+        const EpisodeView* target = view.Get();
+        return target != nullptr && target->TakesTap();
     }
 };
 
@@ -84,6 +89,15 @@ const Engine::Color kButtonColour{0.16f, 0.12f, 0.22f, 0.85f};
 const Engine::Color kPaidButtonColour{0.45f, 0.33f, 0.08f, 0.9f};
 const Engine::Color kPanelColour{0.05f, 0.04f, 0.08f, 0.72f};
 const Engine::Color kBoxColour{0.1f, 0.08f, 0.14f, 0.97f};
+
+using Engine::Role;
+
+// Says what `component`'s object is for, to the front ends that draw the screen.
+template <typename T>
+T& Marked(T& component, Role role, const char* label = "") {
+    Engine::WidgetRole::Mark(component.gameObject(), role, label);
+    return component;
+}
 
 Engine::Image& MakeImage(const char* name, GameObject* parent) {
     return Make(name, parent).AddComponent<Engine::Image>();
@@ -138,12 +152,14 @@ Engine::Prefab ChoiceButtonPrefab(const char* name, bool paid) {
     return {name, [paid](GameObject& root) {
                 Place(root, 0.0f, 0.0f, 960.0f, EpisodeView::kAnswerPitch - 14.0f);
                 root.AddComponent<Engine::Image>().color = paid ? kPaidButtonColour : kButtonColour;
-                root.AddComponent<Engine::Button>();
+                Marked(root.AddComponent<Engine::Button>(), Role::Answer);
                 Words("Text", &root, -90.0f, 0.0f, 740.0f, 80.0f, 36.0f);
                 if (paid) {
-                    Words("Cost", &root, 330.0f, 0.0f, 60.0f, 80.0f, 36.0f);
+                    Marked(Words("Cost", &root, 330.0f, 0.0f, 60.0f, 80.0f, 36.0f), Role::Price);
                     // "12 gems"; "1 gem" by the line
-                    Words("CostUnit", &root, 410.0f, 0.0f, 100.0f, 80.0f, 36.0f).SetText("gems");
+                    Marked(Words("CostUnit", &root, 410.0f, 0.0f, 100.0f, 80.0f, 36.0f),
+                           Role::Price)
+                        .SetText("gems");
                 }
             }};
 }
@@ -164,6 +180,7 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
     constexpr float kFigureW = 576.0f;
     constexpr float kFigureH = 960.0f;
     GameObject& figures = Make("Characters", &root);
+    Engine::WidgetRole::Mark(figures, Role::Person);  // named by the line that shows them
     view.CharBodyImage = &Picture("CharBodyImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
     view.CharFaceImage = &Picture("CharFaceImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
     view.CharAddonImage = &Picture("CharAddonImage", &figures, 230.0f, -20.0f, kFigureW, kFigureH);
@@ -171,18 +188,21 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
 
     GameObject& heroine = Make("Player", &figures);
     heroine.transform.localPosition = Engine::Vector3{-230.0f, -20.0f, 0.0f};
+    Engine::WidgetRole::Mark(heroine, Role::Heroine);
     auto& playerView = heroine.AddComponent<Customisation::RestorePlayerView>();
     const auto layer = [&heroine](const std::string& name) {
         return &Picture(name.c_str(), &heroine, 0.0f, 0.0f, kFigureW, kFigureH);
     };
-    playerView.PlayerBodyImage = layer("PlayerBodyImage");
+    // Her outfit and expression describe her; body, hair and tattoos would only crowd the line.
+    playerView.PlayerBodyImage = &Marked(*layer("PlayerBodyImage"), Role::Decoration);
     // Tattoos lie on the skin, under the dress.
     for (int spot = 0; spot < 3; ++spot) {
-        playerView.PlayerTattooSpots.push_back(layer("Tattoo " + std::to_string(spot)));
+        playerView.PlayerTattooSpots.push_back(
+            &Marked(*layer("Tattoo " + std::to_string(spot)), Role::Decoration));
     }
     playerView.PlayerDressImage = layer("PlayerDressImage");
     playerView.PlayerFaceImage = layer("PlayerFaceImage");
-    playerView.PlayerHairImage = layer("PlayerHairImage");
+    playerView.PlayerHairImage = &Marked(*layer("PlayerHairImage"), Role::Decoration);
     view._playerView = &playerView;
     view.PlayerDressImage = playerView.PlayerDressImage;
     view.PlayerFaceImage = playerView.PlayerFaceImage;
@@ -196,21 +216,23 @@ void BuildDialogue(EpisodeView& view, GameObject& root) {
 
     GameObject& window = Make("DialogueWindow", &root);
     view.DialogueWindow = &window;
-    // The window itself moves up a little for many answers; its panel lies at the bottom.
-    Picture("DialoguePanel", &window, 0.0f, -660.0f, 1020.0f, 520.0f).color = kPanelColour;
-    view.CharacterNameArea =
-        &Words("CharacterNameArea", &window, -220.0f, -450.0f, 520.0f, 60.0f, 44.0f);
+    // The window itself moves up a little for many answers; the answers go under its panel.
+    Marked(Picture("DialoguePanel", &window, 0.0f, -140.0f, 1020.0f, 400.0f), Role::Decoration)
+        .color = kPanelColour;
+    view.CharacterNameArea = &Marked(
+        Words("CharacterNameArea", &window, -220.0f, 10.0f, 520.0f, 60.0f, 44.0f), Role::Speaker);
     view.CharacterPhraseArea =
-        &Words("CharacterPhraseArea", &window, 0.0f, -640.0f, 940.0f, 300.0f);
-    // Answers stack down from above the dialogue panel.
+        &Marked(Words("CharacterPhraseArea", &window, 0.0f, -170.0f, 940.0f, 260.0f), Role::Line);
+    // Answers stack down from under the dialogue panel.
     view.ChoicePanel = &Make("ChoicePanel", &window);
-    view.ChoicePanel->transform.localPosition = Engine::Vector3{0.0f, 60.0f, 0.0f};
+    view.ChoicePanel->transform.localPosition = Engine::Vector3{0.0f, -420.0f, 0.0f};
     view.PrefabChoiceButton = ChoiceButtonPrefab("ChoiceButton", false);
     view.PrefabChoiceButtonPaid = ChoiceButtonPrefab("ChoiceButtonPaid", true);
 
     GameObject& message = Make("SystemMessage", &root);
     message.transform.localPosition = Engine::Vector3{0.0f, 420.0f, 0.0f};
-    view.SystemMessageArea = &Words("SystemMessageArea", &message, 0.0f, 0.0f, 1000.0f, 120.0f);
+    view.SystemMessageArea =
+        &Marked(Words("SystemMessageArea", &message, 0.0f, 0.0f, 1000.0f, 120.0f), Role::Message);
     auto& messageAnimator = message.AddComponent<Engine::Animator>();
     messageAnimator.SetController(SystemMessageController());
     view.SystemMessageAnimator = &messageAnimator;
@@ -243,7 +265,8 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.ItemName->alignment = Engine::Text::Alignment::MiddleCenter;
 
     GameObject& panel = Make("Illustration", &root);
-    Engine::Image& shade = Picture("IllustrationBackground", &panel, 0.0f, 0.0f, 1080.0f, 1920.0f);
+    Engine::Image& shade = Marked(
+        Picture("IllustrationBackground", &panel, 0.0f, 0.0f, 1080.0f, 1920.0f), Role::Decoration);
     auto& shadeTween = shade.gameObject().AddComponent<Engine::Tween>();
     shadeTween.duration = 0.3f;
     shadeTween.SetColor(Engine::Color::Clear(), Engine::Color::Black(),
@@ -256,6 +279,7 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     pictureAnimation.AddClip(Showing("IllustrationFadeIn", 0.5f));
     pictureAnimation.AddClip({"IllustrationZoomOut", 1.0f});
     pictureAnimation.AddClip(Hiding("IllustrationFadeOut", 0.5f));
+    Engine::WidgetRole::Mark(picture.gameObject(), Role::Scenery);
     view.IllustrationImage = &picture;
     view.IllustrationAnimation = &pictureAnimation;
     GameObject& alert = Make("AlertBox", &panel);
@@ -308,17 +332,22 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     GameObject& tapZone = Place(Make("HeaderTapZone", &header), 0.0f, -120.0f, 1080.0f, 150.0f);
     tapZone.AddComponent<PanelsTapZone>().view = &view;
     view.HeaderTapZone = &tapZone;
-    view.ExitButton = &PlacedButton("ExitButton", &header, -445.0f, 0.0f, 170.0f, 90.0f, "Exit");
+    view.ExitButton = &Marked(
+        PlacedButton("ExitButton", &header, -445.0f, 0.0f, 170.0f, 90.0f, "Exit"), Role::Toolbar);
     view.BackStepButton =
-        &PlacedButton("BackStepButton", &header, -265.0f, 0.0f, 170.0f, 90.0f, "Back");
-    Engine::Button& shop = PlacedButton("ShopButton", &header, -30.0f, 0.0f, 280.0f, 90.0f);
+        &Marked(PlacedButton("BackStepButton", &header, -265.0f, 0.0f, 170.0f, 90.0f, "Back"),
+                Role::Toolbar);
+    Engine::Button& shop =
+        Marked(PlacedButton("ShopButton", &header, -30.0f, 0.0f, 280.0f, 90.0f), Role::Counter);
     AddCounter(shop, Currency::Gems, "Gems");
     view.ShopButton = &shop;
-    Engine::Button& getGems =
-        PlacedButton("GetDiamondsButton", &header, 260.0f, 0.0f, 280.0f, 90.0f);
+    Engine::Button& getGems = Marked(
+        PlacedButton("GetDiamondsButton", &header, 260.0f, 0.0f, 280.0f, 90.0f), Role::Counter);
     AddCounter(getGems, Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
-    Engine::Button& sound = PlacedButton("SoundButton", &header, 470.0f, 0.0f, 120.0f, 90.0f);
+    // An icon only: the front ends call it by its label and show its state.
+    Engine::Button& sound = Marked(
+        PlacedButton("SoundButton", &header, 470.0f, 0.0f, 120.0f, 90.0f), Role::Toolbar, "Music");
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
     auto off = std::make_shared<Engine::Sprite>();
@@ -334,9 +363,12 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.SidePanelStartPosition = {640.0f, 0.0f, 0.0f};
     view.SidePanelEndPosition = {440.0f, 0.0f, 0.0f};
     side.transform.localPosition = view.SidePanelStartPosition;
-    view.CharChangeButton =
-        &PlacedButton("CharChangeButton", &side, 0.0f, 700.0f, 190.0f, 100.0f, "Change look");
-    Engine::Button& autoplay = PlacedButton("AutoplayButton", &side, 0.0f, 580.0f, 190.0f, 100.0f);
+    view.CharChangeButton = &Marked(
+        PlacedButton("CharChangeButton", &side, 0.0f, 700.0f, 190.0f, 100.0f, "Change look"),
+        Role::Toolbar);
+    Engine::Button& autoplay =
+        Marked(PlacedButton("AutoplayButton", &side, 0.0f, 580.0f, 190.0f, 100.0f), Role::Toolbar);
+    Engine::WidgetRole::Mark(autoplay.gameObject(), Role::Toolbar).on = false;  // off until chosen
     view.AutoplayButton = &autoplay;
     view.AutoplayIcon = autoplay.gameObject().GetComponent<Engine::Image>();
     view.AutoplayText =
@@ -345,8 +377,10 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     static const char* const kSpeeds[] = {"x1", "x2", "x3"};
     for (int mode = 0; mode < 3; ++mode) {
         Engine::Button& speed =
-            PlacedButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side, 0.0f,
-                         460.0f - 120.0f * static_cast<float>(mode), 190.0f, 100.0f);
+            Marked(PlacedButton(("AutoPlaySpeedButton " + std::to_string(mode)).c_str(), &side,
+                                0.0f, 460.0f - 120.0f * static_cast<float>(mode), 190.0f, 100.0f),
+                   Role::Toolbar);
+        Engine::WidgetRole::Mark(speed.gameObject(), Role::Toolbar).on = false;
         view.AutoPlaySpeedButton[mode] = &speed;
         view.AutoPlayIconSpeed[mode] = speed.gameObject().GetComponent<Engine::Image>();
         view.AutoPlayTextMode[mode] =
@@ -360,11 +394,13 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
 // visits the shop).
 void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
     GameObject& warning = Make("DiamondsWarningPanel", &root);
+    Engine::WidgetRole::Mark(warning, Role::Window);
     warning.AddComponent<Engine::Canvas>().sortingOrder = WindowManager::kOverAllSortingOrder;
     Place(warning, 0.0f, 0.0f, Engine::Current().screenSize.x, Engine::Current().screenSize.y);
     warning.AddComponent<Engine::Image>().color = Engine::Color{0.0f, 0.0f, 0.0f, 0.5f};
     Picture("Box", &warning, 0.0f, 20.0f, 760.0f, 360.0f).color = kBoxColour;
-    Engine::Text& warningText = Words("Text", &warning, 0.0f, 100.0f, 700.0f, 80.0f, 48.0f);
+    Engine::Text& warningText =
+        Marked(Words("Text", &warning, 0.0f, 100.0f, 700.0f, 80.0f, 48.0f), Role::Title);
     warningText.SetText("Not enough gems");
     warningText.alignment = Engine::Text::Alignment::MiddleCenter;
     Engine::Button& dismiss =
@@ -377,6 +413,7 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
     GameObject& shop = Make("ShopWindow", &root);
+    Engine::WidgetRole::Mark(shop, Role::Window);
     view.shopWindow = &shop;
     view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
     shop.SetActive(false);
@@ -384,6 +421,7 @@ void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     BuildDiamondsWarning(view, root);
 
     GameObject& hint = Make("IdleTapIcon", &root);
+    Engine::WidgetRole::Mark(hint, Role::Decoration);
     Place(hint, 0.0f, -300.0f, 80.0f, 80.0f).AddComponent<Engine::Image>().raycastTarget = false;
     view.IdleTapIcon = &hint;
     hint.SetActive(false);
@@ -458,7 +496,8 @@ void EpisodePlayerScene::Build(Engine::Scene&) {
     root.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
     auto& view = root.AddComponent<EpisodeView>();
     GameObject& game = Make("GameWindow", &root);
-    view.BackgroundImage = &Picture("BackgroundImage", &game, 0.0f, 0.0f, screen.x, screen.y);
+    view.BackgroundImage =
+        &Marked(Picture("BackgroundImage", &game, 0.0f, 0.0f, screen.x, screen.y), Role::Scenery);
     BuildDialogue(view, game);
     BuildItemAndIllustration(view, game);
     BuildPanels(view, game);

@@ -24,6 +24,7 @@
 #include "platform/engine/widgets/AudioSource.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/graph/DialogueGraph.h"
 #include "story/graph/DialogueNode.h"
@@ -298,6 +299,25 @@ void EpisodeView::OnPointerClick() {
     }
 }
 
+bool EpisodeView::TakesTap() const {
+    if (Model == nullptr) {
+        return false;
+    }
+    if (Model->IsIlluStrationShowed) {
+        return true;
+    }
+    if (Model->IsItemFrameActive) {
+        return AllowInputs && ItemFrame && !ItemFrame->isPlaying();
+    }
+    if (!AllowInputs) {
+        return false;
+    }
+    const auto* line = Model->Build && Model->Build->State()
+                           ? Model->Build->State()->As<Dialogue::DialogueNode>()
+                           : nullptr;
+    return TextIsWriting || (line != nullptr && line->answers.empty());
+}
+
 void EpisodeView::OnClick() {
     IdleCheck::lastAction = Now();
     HideIdleHint();
@@ -451,6 +471,9 @@ void EpisodeView::DrawAutoplayIndicators() {
     if (AutoplayIcon) {
         AutoplayIcon->color = main;
     }
+    if (AutoplayButton) {
+        Engine::WidgetRole::Mark(AutoplayButton->gameObject(), Engine::Role::Toolbar).on = on;
+    }
     if (AutoplayText) {
         AutoplayText->SetColor(main);
     }
@@ -459,6 +482,10 @@ void EpisodeView::DrawAutoplayIndicators() {
         const Engine::Color& color = chosen ? activeColor : unactiveColor;
         if (AutoPlayIconSpeed[mode]) {
             AutoPlayIconSpeed[mode]->color = color;
+        }
+        if (AutoPlaySpeedButton[mode]) {
+            Engine::WidgetRole::Mark(AutoPlaySpeedButton[mode]->gameObject(), Engine::Role::Toolbar)
+                .on = chosen;
         }
         if (AutoPlayTextMode[mode]) {
             AutoPlayTextMode[mode]->SetColor(color);
@@ -469,6 +496,9 @@ void EpisodeView::DrawAutoplayIndicators() {
 void EpisodeView::DrawSoundButton(bool musicOn) {
     if (SoundImage) {
         SoundImage->sprite = SoundOnOff[musicOn ? 1 : 0];
+    }
+    if (SoundButton) {
+        Engine::WidgetRole::Mark(SoundButton->gameObject(), Engine::Role::Toolbar).on = musicOn;
     }
 }
 

@@ -73,6 +73,9 @@ public:
     bool isInit = false;
     bool TransitionStart = false;
     bool TextIsWriting = false;
+    // Whether a tap now would do something: finish the typing, go on from a line without answers,
+    // put away an item frame that has come in, or an illustration that has been shown.
+    bool TakesTap() const;
     // Called by a line with its number of answers, before its buttons are made.
     std::function<void(int answers)> OnChoiceButtonCreate;
 

@@ -127,6 +127,15 @@ void Game::Leave(Clock clock) {
     _engine->RunUntil([&] { return !keepRunning(); }, kQuitDrainSeconds);
 }
 
+std::vector<std::string> Game::Picture(int width, int height) {
+    // One row is the status line.
+    const int rows = height - 1;
+    if (width < ScreenFormatter::kMinWidth || rows < ScreenFormatter::kMinHeight) {
+        return ScreenFormatter::TooSmall(width, height, ScreenFormatter::kMinHeight + 1);
+    }
+    return ScreenFormatter::Format(_capture->Capture(), width, rows);
+}
+
 void Game::Suspend(Terminal& terminal) {
     _engine->SendApplicationPause(true);
     terminal.Suspend();
@@ -159,10 +168,7 @@ int Game::RunInTerminal() {
             if (QuitRequest::Requested() || resumed) {
                 return false;
             }
-            const Screen screen = _capture->Capture();
-            // One row is the status line.
-            terminal.Draw(ScreenFormatter::Format(screen, terminal.Width(), terminal.Height() - 1),
-                          kStatusLine);
+            terminal.Draw(Picture(terminal.Width(), terminal.Height()), kStatusLine);
             return true;
         });
         resumed = resumed && !QuitRequest::Requested();

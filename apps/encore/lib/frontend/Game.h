@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/flow/LaunchSettings.h"
 #include "frontend/Options.h"
@@ -67,6 +68,10 @@ public:
     // Sends the quit notice once and runs frames on `clock` until the queued requests are
     // answered or kQuitDrainSeconds have passed. The run and script modes call it themselves.
     void Leave(Clock clock);
+
+    // The lines drawn above the status line in a terminal of width×height: the screen, or what
+    // size it needs.
+    std::vector<std::string> Picture(int width, int height);
 
 private:
     // Ctrl-Z: the pause notice, the process stopped until the shell continues it, the resume.

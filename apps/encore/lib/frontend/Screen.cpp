@@ -3,7 +3,7 @@
 
 namespace Frontend {
 
-const ScreenItem* Screen::ItemWithKey(char key) const {
+const ScreenItem* Screen::ButtonWithKey(char key) const {
     if (key == 0) {
         return nullptr;
     }
@@ -13,6 +13,11 @@ const ScreenItem* Screen::ItemWithKey(char key) const {
         }
     }
     return nullptr;
+}
+
+const ScreenItem* Screen::ItemWithKey(char key) const {
+    const ScreenItem* item = ButtonWithKey(key);
+    return item != nullptr && item->pressable ? item : nullptr;
 }
 
 const ScreenItem* Screen::TapArea() const {

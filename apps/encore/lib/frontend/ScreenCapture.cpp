@@ -2,10 +2,10 @@
 #include "frontend/ScreenCapture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
+#include <map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -16,6 +16,8 @@
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Selectable.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Toggle.h"
+#include "platform/engine/widgets/WidgetRole.h"
 
 namespace Frontend {
 
@@ -32,13 +34,16 @@ T* EnabledComponent(const Engine::GameObject& object) {
     return component != nullptr && component->enabled() ? component : nullptr;
 }
 
-bool HasPointerHandler(const Engine::GameObject& object) {
+const Engine::PointerHandler* PointerHandlerOf(const Engine::GameObject& object) {
     for (const auto& c : object.components()) {
-        if (!c->destroyed() && c->enabled() && dynamic_cast<Engine::PointerHandler*>(c.get())) {
-            return true;
+        if (c->destroyed() || !c->enabled()) {
+            continue;
+        }
+        if (const auto* handler = dynamic_cast<const Engine::PointerHandler*>(c.get())) {
+            return handler;
         }
     }
-    return false;
+    return nullptr;
 }
 
 float TopOf(const Engine::GameObject& object) {
@@ -51,29 +56,53 @@ float TopOf(const Engine::GameObject& object) {
     return std::numeric_limits<float>::infinity();
 }
 
-std::string ColourName(const Engine::Color& c) {
-    auto byte = [](float v) {
-        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-    };
-    return fmt::format("#{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b));
-}
-
 bool IsShown(const Engine::Text& text) {
     return text.color().a > 0.0f && text.visibleCharacterCount() > 0;
 }
 
-// The visible texts of a widget's subtree, joined: what its label reads.
-std::string LabelOf(const Engine::GameObject& object) {
+bool IsShownInGroup(const Engine::Text& text) {
+    return text.enabled() && IsShown(text) &&
+           Engine::CanvasGroup::EffectiveAlpha(text.gameObject()) > 0.0f &&
+           text.gameObject().activeInHierarchy();
+}
+
+// A sprite's name in words: "Villa_Pool" reads "Villa pool", "Lifeguard" "lifeguard" when
+// `lower`.
+std::string InWords(const std::string& spriteName, bool lower) {
+    std::string words;
+    for (size_t i = 0; i < spriteName.size(); ++i) {
+        const char c = spriteName[i] == '_' || spriteName[i] == '-' ? ' ' : spriteName[i];
+        // A word's first letter is lowered ("Villa pool"), its others kept ("MidnightDessert").
+        const bool wordStart = i == 0 || words.back() == ' ';
+        const bool lowered = wordStart && (lower || i > 0);
+        words += lowered ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    }
+    return words;
+}
+
+// The visible texts of a button's subtree, joined: what its label reads; its price texts apart.
+struct ButtonTexts {
     std::string label;
+    std::string price;
+};
+
+ButtonTexts TextsOf(const Engine::GameObject& object) {
+    ButtonTexts texts;
     for (const Engine::Text* text : object.GetComponentsInChildren<Engine::Text>()) {
-        if (!text->enabled() || !IsShown(*text) ||
-            Engine::CanvasGroup::EffectiveAlpha(text->gameObject()) <= 0.0f) {
+        if (!IsShownInGroup(*text)) {
             continue;
         }
-        label += (label.empty() ? "" : " ") + text->VisibleText();
+        std::string& into = Engine::WidgetRole::Of(text->gameObject()) == Engine::Role::Price
+                                ? texts.price
+                                : texts.label;
+        into += (into.empty() ? "" : " ") + text->VisibleText();
     }
-    if (!label.empty()) {
-        return label;
+    return texts;
+}
+
+std::string FallbackLabel(const Engine::GameObject& object, const Engine::WidgetRole* mark) {
+    if (mark != nullptr && !mark->label.empty()) {
+        return mark->label;
     }
     const auto* image = EnabledComponent<Engine::Image>(object);
     return image != nullptr && image->sprite != nullptr ? image->sprite->name : object.name;
@@ -127,34 +156,73 @@ bool IsTapReachable(Engine::Engine& engine, const Engine::GameObject& object) {
     return !IsCoveredFromAbove(engine, object);
 }
 
+// The object's own enabled role mark, if it has one.
+const Engine::WidgetRole* OwnMark(const Engine::GameObject& object) {
+    return EnabledComponent<Engine::WidgetRole>(object);
+}
+
+// Where the key assigner knows a button by: its scene and object path, stable across runs.
+std::string IdentityOf(const Engine::GameObject& object) {
+    std::string path = object.name;
+    for (const Engine::GameObject* o = object.parent(); o != nullptr; o = o->parent()) {
+        path = o->name + "/" + path;
+    }
+    return (object.scene() != nullptr ? object.scene()->name : std::string()) + ":" + path;
+}
+
 class Walker {
 public:
     explicit Walker(Engine::Engine& engine) : _engine(engine) {}
 
-    void Walk(Engine::GameObject& object) {
+    // `window`: the window the object lies in; `role`: the role it inherits from above.
+    void Walk(Engine::GameObject& object, const Engine::GameObject* window, Engine::Role role) {
         if (object.destroyed() || !object.activeSelf() ||
             Engine::CanvasGroup::EffectiveAlpha(object) <= 0.0f) {
             return;
         }
-        if (object.name == ScreenCapture::kTapAreaName && HasPointerHandler(object)) {
-            Add(object, ItemKind::Tap, "").key = IsTapReachable(_engine, object) ? '\r' : 0;
+        const Engine::WidgetRole* mark = OwnMark(object);
+        role = mark != nullptr ? mark->role : role;
+        if (role == Engine::Role::Decoration) {
+            return;
+        }
+        if (window == nullptr && (role == Engine::Role::Window || StartsHigherCanvas(object))) {
+            window = &object;
+        }
+        _window = window;
+        _role = role;
+        if (mark != nullptr && (role == Engine::Role::Person || role == Engine::Role::Heroine)) {
+            AddPerson(object, *mark);
+        }
+        const Engine::PointerHandler* handler =
+            object.name == ScreenCapture::kTapAreaName ? PointerHandlerOf(object) : nullptr;
+        if (handler != nullptr) {
+            ScreenItem& tap = Add(object, ItemKind::Tap, "");
+            tap.key = '\r';
+            tap.pressable = handler->TakesClickNow() && IsTapReachable(_engine, object);
         } else if (auto* selectable = EnabledComponent<Engine::Selectable>(object)) {
-            AddButton(object, *selectable);
+            AddButton(object, *selectable, mark);
             return;  // its texts are its label
         }
         AddWidgets(object);
         for (Engine::GameObject* child : object.children()) {
-            Walk(*child);
+            Walk(*child, window, role);
         }
     }
 
     std::vector<Placed> placed;
-    std::vector<bool> reachable;  // per placed item; buttons only
+    std::vector<KeyAssigner::Button> buttons;  // the buttons of `placed`, in order
+    std::vector<size_t> buttonItems;           // their indices in `placed`
 
 private:
+    static bool StartsHigherCanvas(const Engine::GameObject& object) {
+        return EnabledComponent<Engine::Canvas>(object) != nullptr &&
+               Engine::Canvas::SortingOrderOf(object) > 0;
+    }
+
     void AddWidgets(Engine::GameObject& object) {
         if (auto* text = EnabledComponent<Engine::Text>(object); text && IsShown(*text)) {
-            Add(object, ItemKind::Text, text->VisibleText());
+            Add(object, ItemKind::Text, text->VisibleText()).complete =
+                text->visibleCharacterCount() >= text->characterCount();
         }
         auto* image = EnabledComponent<Engine::Image>(object);
         if (image == nullptr || image->color.a <= 0.0f) {
@@ -165,29 +233,76 @@ private:
                 std::clamp(image->fillAmount, 0.0f, 1.0f);
             return;
         }
-        Add(object, ItemKind::Image,
-            image->sprite != nullptr ? image->sprite->name : ColourName(image->color));
+        // Other images are shown only as scenery: the figures are their people's items, and
+        // unmarked images are decoration as far as words go.
+        if (_role == Engine::Role::Scenery && image->sprite != nullptr) {
+            const Engine::WidgetRole* mark = Engine::WidgetRole::Find(object);
+            Add(object, ItemKind::Image,
+                !mark->label.empty() ? mark->label : InWords(image->sprite->name, false));
+        }
     }
 
-    void AddButton(Engine::GameObject& object, const Engine::Selectable& selectable) {
-        Add(object, ItemKind::Button, LabelOf(object));
-        reachable.back() = IsReachable(_engine, object, selectable);
+    // One item for a figure: its name and the sprites of its own images (not those of people
+    // marked inside it, nor its decoration). Nobody is on stage while none has a sprite.
+    void AddPerson(Engine::GameObject& object, const Engine::WidgetRole& mark) {
+        std::vector<std::string> facets;
+        for (const Engine::Image* image : object.GetComponentsInChildren<Engine::Image>()) {
+            const Engine::GameObject& holder = image->gameObject();
+            if (!image->enabled() || image->sprite == nullptr || image->color.a <= 0.0f ||
+                Engine::WidgetRole::Find(holder) != &mark ||
+                Engine::CanvasGroup::EffectiveAlpha(holder) <= 0.0f) {
+                continue;
+            }
+            facets.push_back(InWords(image->sprite->name, true));
+        }
+        if (facets.empty()) {
+            return;
+        }
+        Add(object, ItemKind::Person, mark.label).facets = std::move(facets);
+    }
+
+    void AddButton(Engine::GameObject& object, const Engine::Selectable& selectable,
+                   const Engine::WidgetRole* mark) {
+        ButtonTexts texts = TextsOf(object);
+        if (texts.label.empty()) {
+            texts.label =
+                FallbackLabel(object, mark != nullptr ? mark : Engine::WidgetRole::Find(object));
+        }
+        ScreenItem& item = Add(object, ItemKind::Button, texts.label);
+        item.price = std::move(texts.price);
+        item.pressable = IsReachable(_engine, object, selectable);
+        if (const auto* toggle = dynamic_cast<const Engine::Toggle*>(&selectable)) {
+            item.on = toggle->isOn();
+        } else if (const Engine::WidgetRole* found = Engine::WidgetRole::Find(object)) {
+            item.on = found->on;
+        }
+        // Buttons of one name under one parent are told apart by their order.
+        std::string identity = IdentityOf(object);
+        if (const int twins = _identities[identity]++; twins > 0) {
+            identity += "#" + std::to_string(twins);
+        }
+        buttons.push_back({identity, item.text, object.name});
+        buttonItems.push_back(placed.size() - 1);
     }
 
     ScreenItem& Add(Engine::GameObject& object, ItemKind kind, std::string text) {
         Placed p;
         p.item.kind = kind;
+        p.item.role = _role;
         p.item.objectName = object.name;
         p.item.text = std::move(text);
         p.item.layer = Engine::Canvas::SortingOrderOf(object);
+        p.item.window = _window;
         p.item.object = &object;
         p.top = TopOf(object);
         placed.push_back(std::move(p));
-        reachable.push_back(false);
         return placed.back().item;
     }
 
     Engine::Engine& _engine;
+    const Engine::GameObject* _window = nullptr;
+    Engine::Role _role = Engine::Role::None;
+    std::map<std::string, int> _identities;
 };
 
 }  // namespace
@@ -197,20 +312,12 @@ Screen ScreenCapture::Capture() {
     for (Engine::Scene* scene : _engine.scenes().loadedScenes()) {
         const std::vector<Engine::GameObject*> roots = scene->rootObjects();
         for (Engine::GameObject* root : roots) {
-            walker.Walk(*root);
+            walker.Walk(*root, nullptr, Engine::Role::None);
         }
     }
-    std::vector<Engine::GameObject*> operable;
-    for (size_t i = 0; i < walker.placed.size(); ++i) {
-        if (walker.reachable[i]) {
-            operable.push_back(walker.placed[i].item.object);
-        }
-    }
-    const std::vector<char> keys = _keys.Assign(operable);
-    for (size_t i = 0, k = 0; i < walker.placed.size(); ++i) {
-        if (walker.reachable[i]) {
-            walker.placed[i].item.key = keys[k++];
-        }
+    const std::vector<char> keys = _keys.Assign(walker.buttons);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        walker.placed[walker.buttonItems[i]].item.key = keys[i];
     }
     // Lower sorting orders first; within one, the higher top edge first; else scene order.
     std::stable_sort(walker.placed.begin(), walker.placed.end(),
@@ -246,23 +353,40 @@ bool ScreenCapture::Operate(const ScreenItem& item) {
 bool ScreenCapture::Press(const Screen& screen, char key) {
     if (key == '\r' || key == '\n' || key == ' ') {
         const ScreenItem* tap = screen.TapArea();
-        return tap != nullptr && tap->key != 0 && Operate(*tap);
+        return tap != nullptr && tap->pressable && Operate(*tap);
     }
     const ScreenItem* item = screen.ItemWithKey(key);
     return item != nullptr && Operate(*item);
 }
 
-bool ScreenCapture::PressNamed(const Screen& screen, const std::string& name) {
-    if (name.size() == 1 && Press(screen, name[0])) {
-        return true;
-    }
-    for (const ScreenItem& item : screen.items) {
-        if (item.kind == ItemKind::Button && item.key != 0 &&
-            (item.text == name || item.objectName == name)) {
-            return Operate(item);
+const ScreenItem* ScreenCapture::Named(const Screen& screen, const std::string& name) {
+    if (name.size() == 1) {
+        if (const ScreenItem* item = screen.ButtonWithKey(name[0])) {
+            return item;
         }
     }
-    return false;
+    // A pressable one first, when several read the same.
+    const ScreenItem* found = nullptr;
+    for (const ScreenItem& item : screen.items) {
+        if (item.kind != ItemKind::Button || (item.text != name && item.objectName != name)) {
+            continue;
+        }
+        if (item.pressable) {
+            return &item;
+        }
+        found = found != nullptr ? found : &item;
+    }
+    return found;
+}
+
+const ScreenItem* ScreenCapture::PressableNamed(const Screen& screen, const std::string& name) {
+    const ScreenItem* item = Named(screen, name);
+    return item != nullptr && item->pressable ? item : nullptr;
+}
+
+bool ScreenCapture::PressNamed(const Screen& screen, const std::string& name) {
+    const ScreenItem* item = PressableNamed(screen, name);
+    return item != nullptr && Operate(*item);
 }
 
 }  // namespace Frontend

@@ -4,14 +4,17 @@
 // What is shown, in draw order (loaded scenes in load order, depth first, then canvas sorting
 // order: the order Engine::Input hits widgets in), read top to bottom by the objects'
 // RectTransform positions within one sorting order:
-//   - inactive objects and subtrees under a CanvasGroup of alpha 0 are hidden;
-//   - a Text shows its visible characters (a typewriter's progress);
-//   - an Image shows its sprite name, or its colour when it has none; a filled one is a bar;
-//   - a Selectable (Button, Toggle, ...) is one item labelled by the texts below it, with a key
-//     when a press would reach it (interactable, and not covered by anything above it);
+//   - inactive objects, subtrees under a CanvasGroup of alpha 0 and Decoration are hidden;
+//   - every item carries the role of its nearest marked object (Engine::WidgetRole) and the
+//     window it lies in (a Window-marked object, else the root of a higher canvas);
+//   - a Text shows its visible characters (a typewriter's progress), saying whether all are;
+//   - an image is shown only as Scenery (its label or sprite in words); a filled one is a bar;
+//   - a Person or Heroine is one item: its label and the sprites of its own images in words;
+//   - a Selectable (Button, Toggle, ...) is one item labelled by the texts below it (Price texts
+//     apart), with its key (see KeyAssigner) and whether a press would reach it now
+//     (interactable, and not covered by anything above it);
 //   - the object named "DialogueArea" is the dialogue area: Enter or space taps it, unless
-//   something
-//     on a higher canvas covers it. Its children are shown as usual (the line sits inside it).
+//     something on a higher canvas covers it. Its children are shown as usual.
 #pragma once
 
 #include "frontend/KeyAssigner.h"
@@ -36,8 +39,12 @@ public:
     // taps the dialogue area, other keys press the button showing them. True when a widget got
     // the press.
     bool Press(const Screen& screen, char key);
-    // Operates the button whose key, label or object name is `name`.
+    // Operates the button whose key, label or object name is `name`, when it can be pressed.
     bool PressNamed(const Screen& screen, const std::string& name);
+    // The button whose key, label or object name is `name`, pressable or not; nullptr when none.
+    static const ScreenItem* Named(const Screen& screen, const std::string& name);
+    // The same, only when it can be pressed now.
+    static const ScreenItem* PressableNamed(const Screen& screen, const std::string& name);
 
 private:
     bool Operate(const ScreenItem& item);

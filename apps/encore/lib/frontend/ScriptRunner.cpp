@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
@@ -49,20 +51,51 @@ bool IsPlainFileName(const std::string& name) {
 
 }  // namespace
 
+std::string ScriptRunner::Tap() {
+    Screen screen;
+    if (WaitFor([](const Screen& s) { return s.TapArea() != nullptr && s.TapArea()->pressable; },
+                screen)) {
+        return _capture.Press(screen, '\r') ? "" : "the dialogue area took no tap";
+    }
+    return screen.TapArea() != nullptr ? "the dialogue area stayed covered for " + Seconds()
+                                       : "no dialogue area to tap within " + Seconds();
+}
+
+std::string ScriptRunner::Answer(const std::string& argument) {
+    const bool digit = argument.size() == 1 && argument[0] >= '1' && argument[0] <= '9';
+    if (!digit) {
+        return "answer needs a number from 1 to 9";
+    }
+    const char key = argument[0];
+    Screen screen;
+    if (WaitFor([key](const Screen& s) { return s.ItemWithKey(key) != nullptr; }, screen)) {
+        return _capture.Press(screen, key) ? "" : "answer " + argument + " took no press";
+    }
+    return screen.ButtonWithKey(key) != nullptr
+               ? "answer " + argument + " could not be pressed for " + Seconds()
+               : "no answer " + argument + " to pick within " + Seconds();
+}
+
+std::string ScriptRunner::Press(const std::string& name) {
+    Screen screen;
+    if (WaitFor([&](const Screen& s) { return ScreenCapture::PressableNamed(s, name) != nullptr; },
+                screen)) {
+        return _capture.PressNamed(screen, name) ? "" : "button '" + name + "' took no press";
+    }
+    return ScreenCapture::Named(screen, name) != nullptr
+               ? "button '" + name + "' could not be pressed for " + Seconds()
+               : "no button '" + name + "' to press within " + Seconds();
+}
+
 std::string ScriptRunner::Execute(const std::string& command, const std::string& argument) {
-    const Screen screen = _capture.Capture();
     if (command == "tap") {
-        return _capture.Press(screen, '\r') ? "" : "no dialogue area to tap";
+        return Tap();
     }
     if (command == "answer") {
-        const bool digit = argument.size() == 1 && argument[0] >= '1' && argument[0] <= '9';
-        if (!digit) {
-            return "answer needs a number from 1 to 9";
-        }
-        return _capture.Press(screen, argument[0]) ? "" : "no answer " + argument + " to pick";
+        return Answer(argument);
     }
     if (command == "press") {
-        return _capture.PressNamed(screen, argument) ? "" : "no button '" + argument + "' to press";
+        return Press(argument);
     }
     if (command == "wait") {
         double seconds = 0.0;
@@ -73,7 +106,17 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
         return "";
     }
     if (command == "expect") {
-        return WaitUntilShown(argument) ? "" : "expected '" + argument + "'";
+        Screen screen;
+        return WaitFor([&](const Screen& s) { return ShowsInFull(s, argument); }, screen)
+                   ? ""
+                   : "expected '" + argument + "' within " + Seconds();
+    }
+    if (command == "expect-not") {
+        return ShowsAtAll(_capture.Capture(), argument) ? "'" + argument + "' is on the screen"
+                                                        : "";
+    }
+    if (command == "screen") {
+        return "";  // the screen follows every command
     }
     if (command == "screenshot") {
         if (!IsPlainFileName(argument)) {
@@ -89,13 +132,40 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     return "unknown command '" + command + "'";
 }
 
-bool ScriptRunner::WaitUntilShown(const std::string& text) {
+bool ScriptRunner::WaitFor(const std::function<bool(const Screen&)>& ready, Screen& screen) {
     return _engine.RunUntil(
         [&] {
-            const std::string shown = ScreenFormatter::FormatText(_capture.Capture(), kScreenWidth);
-            return shown.find(text) != std::string::npos;
+            screen = _capture.Capture();
+            return ready(screen);
         },
-        _expectSeconds);
+        _waitSeconds);
+}
+
+std::string ScriptRunner::Seconds() const {
+    return fmt::format("{:g} s", _waitSeconds);
+}
+
+bool ScriptRunner::ShowsInFull(const Screen& screen, const std::string& text) {
+    Screen typed;
+    for (const ScreenItem& item : screen.items) {
+        if (!item.complete) {
+            continue;
+        }
+        if (item.text.find(text) != std::string::npos) {
+            return true;
+        }
+        typed.items.push_back(item);
+    }
+    return ScreenFormatter::FormatText(typed, kScreenWidth).find(text) != std::string::npos;
+}
+
+bool ScriptRunner::ShowsAtAll(const Screen& screen, const std::string& text) {
+    for (const ScreenItem& item : screen.items) {
+        if (item.text.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return ScreenFormatter::FormatText(screen, kScreenWidth).find(text) != std::string::npos;
 }
 
 int ScriptRunner::Run(std::istream& script, std::ostream& transcript) {

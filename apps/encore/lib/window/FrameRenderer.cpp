@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Selectable.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/WidgetRole.h"
 #include "window/GlyphCache.h"
 #include "window/SpriteTextures.h"
 
@@ -84,6 +85,22 @@ Uint8 Byte(float v) {
 SDL_FRect ToOutput(const ScreenMapping& m, const Engine::Rect& r) {
     const Engine::Vector2 topLeft = m.ToOutput(Engine::Vector2{r.x, r.y + r.height});
     return SDL_FRect{topLeft.x, topLeft.y, r.width * m.scale, r.height * m.scale};
+}
+
+// The speaker's name stands out from the words; the game's own messages are set apart too.
+Engine::Color TintOf(Engine::Role role) {
+    switch (role) {
+        case Engine::Role::Speaker:
+            return Engine::Color{1.0f, 0.82f, 0.35f, 1.0f};
+        case Engine::Role::Message:
+            return Engine::Color{0.55f, 0.9f, 1.0f, 1.0f};
+        default:
+            return Engine::Color::White();
+    }
+}
+
+Engine::Color Tinted(const Engine::Color& c, const Engine::Color& tint) {
+    return Engine::Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
 }
 
 bool InsideButton(const Engine::GameObject& object) {
@@ -301,6 +318,7 @@ void FrameRenderer::DrawText(const Engine::Text& text, const Engine::Rect& rect,
         shiftX = std::max(0.0f, (width - right) / 2.0f);
         shiftY = std::max(0.0f, (rect.height / unit - bottom) / 2.0f);
     }
+    const Engine::Color tint = TintOf(Engine::WidgetRole::Of(text.gameObject()));
     const float left = rect.x;
     const float top = rect.y + rect.height;
     for (int i = 0; i < shown; ++i) {
@@ -308,7 +326,7 @@ void FrameRenderer::DrawText(const Engine::Text& text, const Engine::Rect& rect,
         if (!c.isVisible) {
             continue;
         }
-        const Engine::Color& colour = c.colors[0];
+        const Engine::Color colour = Tinted(c.colors[0], tint);
         const float a = colour.a * alpha;
         if (a <= 0.0f) {
             continue;

@@ -20,6 +20,9 @@ public:
 
     // False makes Input treat the handler as absent for this press (a non-interactable button).
     virtual bool AcceptsPointer() const { return true; }
+    // Whether a click now would have an effect (a dialogue area drops taps while a frame comes
+    // in); front ends and scripts wait for it instead of sending a click that is lost.
+    virtual bool TakesClickNow() const { return true; }
     virtual void OnPointerDown(const PointerEvent& event) {}
     virtual void OnPointerUp(const PointerEvent& event) {}
     // Down and up both landed on this handler.

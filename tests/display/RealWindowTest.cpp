@@ -20,6 +20,13 @@
 #include "support/TestTempFolder.h"
 #include "window/GameWindow.h"
 
+// The X libraries and the session bus that SDL loads for a window keep a few small allocations
+// until the process ends, in libraries already unloaded then: the leak check of sanitizer builds
+// is off for this program alone, which only drives a real window.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 // An X server of its own, on the first free display, stopped with the test.
@@ -108,7 +115,7 @@ TEST_F(RealWindowTest, AClickOnAnAnswerInTheWindowTakesTheStoryOn) {
     ASSERT_TRUE(game->capture().PressNamed(game->capture().Capture(), "Go on"));
     ASSERT_TRUE(WaitFor("far too many mirrors.")) << Shown();
     Key('\r');
-    ASSERT_TRUE(WaitFor("[1] Nice to meet you, Rafe.")) << Shown();
+    ASSERT_TRUE(WaitFor("1  Nice to meet you, Rafe.")) << Shown();
 
     // The first answer's centre, where the window shows it.
     const Frontend::Screen screen = game->capture().Capture();
