@@ -1,5 +1,6 @@
 #include "platform/engine/widgets/InputField.h"
 
+#include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Utf8.h"
 
 namespace Engine {
@@ -10,6 +11,9 @@ void InputField::SetText(std::string_view text) {
         return;
     }
     _text = std::string(kept);
+    if (textComponent != nullptr) {
+        textComponent->SetText(_text);
+    }
     onValueChanged(_text);
 }
 
@@ -19,19 +23,33 @@ void InputField::SetCharacterLimit(int limit) {
 }
 
 void InputField::ActivateInputField() {
-    if (IsInteractable()) {
-        _focused = true;
+    if (!IsInteractable() || _focused) {
+        return;
     }
+    _focused = true;
+    _allSelected = onFocusSelectAll && !_text.empty();
 }
 
 void InputField::Type(std::string_view characters) {
-    if (CanType()) {
-        SetText(_text + std::string(characters));
+    if (!CanType()) {
+        return;
     }
+    // Listeners hear the new text once, not the cleared one in between.
+    const std::string kept = _allSelected ? std::string() : _text;
+    _allSelected = false;
+    SetText(kept + std::string(characters));
 }
 
 void InputField::Backspace() {
-    if (!CanType() || _text.empty()) {
+    if (!CanType()) {
+        return;
+    }
+    if (_allSelected) {
+        _allSelected = false;
+        SetText("");
+        return;
+    }
+    if (_text.empty()) {
         return;
     }
     const size_t count = Utf8::CountCharacters(_text);
@@ -43,6 +61,7 @@ void InputField::EndEdit() {
         return;
     }
     _focused = false;
+    _allSelected = false;
     onEndEdit(_text);
 }
 

@@ -1,6 +1,8 @@
 // A one-line text entry. A tap focuses it; the front end types into the focused field and ends the
 // edit (enter, or focus lost), which tells the onEndEdit listeners. The text never exceeds
-// characterLimit characters (0: no limit).
+// characterLimit characters (0: no limit). Focusing selects the whole text (onFocusSelectAll), so
+// that the first key typed replaces a suggested text and a backspace clears it. textComponent,
+// when set, shows the text: front ends draw that Text like any other.
 #pragma once
 
 #include <string>
@@ -11,10 +13,14 @@
 
 namespace Engine {
 
+class Text;
+
 class InputField : public Selectable {
 public:
     Signal<const std::string&> onValueChanged;
     Signal<const std::string&> onEndEdit;
+    Text* textComponent = nullptr;
+    bool onFocusSelectAll = true;
 
     const std::string& text() const { return _text; }
     // Cut to the character limit; notifies onValueChanged when the text changes.
@@ -24,6 +30,7 @@ public:
     void SetCharacterLimit(int limit);
 
     bool isFocused() const { return _focused; }
+    bool isAllSelected() const { return _allSelected; }
     void ActivateInputField();
     // Typing by the player: ignored unless the field is focused and interactable.
     void Type(std::string_view characters);
@@ -42,6 +49,7 @@ private:
     std::string _text;
     int _characterLimit = 0;
     bool _focused = false;
+    bool _allSelected = false;
 };
 
 }  // namespace Engine
