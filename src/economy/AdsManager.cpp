@@ -7,6 +7,8 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
+#include "economy/SandboxAdOverlay.h"
+#include "platform/services/SandboxAds.h"
 
 using Platform::AdKind;
 
@@ -32,6 +34,9 @@ void AdsManager::Start() {
     _interstitialLoaded = false;
     Service().SetListener(this);
     _started = true;
+    if (dynamic_cast<Platform::SandboxAds*>(&Service()) != nullptr) {
+        SandboxAdOverlay::Create();
+    }
     if (IsBlank(CurrentAppKey())) {
         Dbg::Log("[AdsManager] :: Start :: Application key is empty: no ads", Dbg::Red);
         return;

@@ -6,6 +6,8 @@
 #include "core/base/GameCore.h"
 #include "data/PlayerInfo.h"
 #include "economy/ProductButton.h"
+#include "economy/SandboxStoreSheet.h"
+#include "platform/services/SandboxStore.h"
 
 Platform::Store& IapManager::Store() {
     return _store != nullptr ? *_store : Platform::Store::Shared();
@@ -22,6 +24,9 @@ void IapManager::SetStore(Platform::Store* store) {
 
 void IapManager::Awake() {
     Attach();
+    if (dynamic_cast<Platform::SandboxStore*>(&Store()) != nullptr) {
+        SandboxStoreSheet::Create();
+    }
 }
 
 void IapManager::Attach() {

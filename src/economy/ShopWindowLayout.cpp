@@ -6,6 +6,7 @@
 #include "core/windows/WindowManager.h"
 #include "economy/AdRewardButton.h"
 #include "economy/ProductButton.h"
+#include "economy/ResourceComponent.h"
 #include "economy/RewardedAdsButton.h"
 #include "economy/ShopWindow.h"
 #include "platform/engine/Engine.h"
@@ -54,6 +55,18 @@ void AddPackButton(GameObject& parent, const Pack& pack, float y) {
     button.gameObject().AddComponent<ProductButton>().productId = pack.product;
 }
 
+// A balance in the header: its caption and the stored balance, kept up to date.
+Engine::Text& AddBalance(GameObject& root, Currency currency, const char* caption, float x) {
+    Engine::Text& label = ScreenLayout::Label(caption, root, 760.0f, caption);
+    label.gameObject().transform.localPosition.x = x - 60.0f;
+    Engine::Text& balance = ScreenLayout::Label("Balance", root, 760.0f, "");
+    balance.gameObject().transform.localPosition.x = x + 60.0f;
+    auto& counter = balance.gameObject().AddComponent<ResourceComponent>();
+    counter.currencyType = currency;
+    counter.textBox = &balance;
+    return balance;
+}
+
 void BuildTabs(ShopWindow& shop, GameObject& root) {
     Engine::Button& gems = ScreenLayout::LabelledButton("GemTabButton", root, 650.0f, "Gems tab");
     Engine::Button& tickets =
@@ -92,12 +105,13 @@ void BuildOffers(ShopWindow& shop, GameObject& root) {
         dot.transform.localPosition = {static_cast<float>(index) * 60.0f - 30.0f, 0.0f, 0.0f};
         shop.offerIndicatorImages.push_back(&dot.AddComponent<Engine::Image>());
     }
-    ScreenLayout::LabelledButton("PreviousOfferButton", root, 90.0f, "<").onClick.Add([&scroll] {
-        scroll.PreviousPanel();
-    });
-    ScreenLayout::LabelledButton("NextOfferButton", root, 20.0f, ">").onClick.Add([&scroll] {
-        scroll.NextPanel();
-    });
+    Engine::Button& previous =
+        ScreenLayout::LabelledButton("PreviousOfferButton", root, 60.0f, "<");
+    previous.gameObject().transform.localPosition.x = -250.0f;
+    previous.onClick.Add([&scroll] { scroll.PreviousPanel(); });
+    Engine::Button& next = ScreenLayout::LabelledButton("NextOfferButton", root, 60.0f, ">");
+    next.gameObject().transform.localPosition.x = 250.0f;
+    next.onClick.Add([&scroll] { scroll.NextPanel(); });
 }
 
 void BuildPanels(ShopWindow& shop, GameObject& root) {
@@ -133,7 +147,9 @@ ShopWindow& ShopWindowLayout::Build(GameObject& parent) {
     Engine::Tween& fade = AWindow::AddBackdrop(root);
     auto& shop = root.AddComponent<ShopWindow>();
     shop.effectTweens.push_back(&fade);
-    shop.headerGemText = &ScreenLayout::Label("Header", root, 800.0f, "Shop");
+    ScreenLayout::Label("Header", root, 850.0f, "Shop");
+    shop.headerGemText = &AddBalance(root, Currency::Gems, "Gems", -250.0f);
+    shop.headerTicketText = &AddBalance(root, Currency::Tickets, "Tickets", 250.0f);
     BuildTabs(shop, root);
     BuildOffers(shop, root);
     BuildPanels(shop, root);
