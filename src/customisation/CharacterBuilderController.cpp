@@ -13,6 +13,8 @@
 #include "customisation/CharacterBuilderModel.h"
 #include "customisation/CharacterBuilderView.h"
 #include "customisation/TattooPicker.h"
+#include "economy/ShopTabs.h"
+#include "economy/ShopWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
@@ -93,6 +95,10 @@ void CharacterBuilderController::WireButtons() {
     OnClick(View.DiamondButton, [this] { OpenShop(); });
     OnClick(View.NoTicketsBackButton, [this] { View.ShowClothesDiamonds(); });
     OnClick(View.CloseShopButton, [this] { CloseShop(); });
+    if (View.shopWindow != nullptr) {
+        // The shop also closes itself (its own Close button).
+        View.shopWindow->onClosed.Add([this] { OnShopClosed(); });
+    }
     if (View.colorPicker != nullptr) {
         View.colorPicker->onColorChanged.Add(
             [this](const Engine::Color& color) { View.SetColorHair(color); });
@@ -211,7 +217,9 @@ void CharacterBuilderController::OnBackButtonClick() {
 void CharacterBuilderController::OpenShop() {
     View.UpdateParticleState(false, true);
     SetActive(View.ShopBg, true);
-    SetActive(View.ShopWindow, true);
+    if (View.shopWindow != nullptr) {
+        View.shopWindow->Open(Constants::System::ShopTabs::gems);
+    }
     if (!StarterPackOfferReady()) {
         return;
     }
@@ -228,11 +236,18 @@ Engine::Routine CharacterBuilderController::RearmStarterPackOffer() {
 }
 
 void CharacterBuilderController::CloseShop() {
+    if (View.shopWindow != nullptr && View.shopWindow->gameObject().activeSelf()) {
+        View.shopWindow->Close();  // tells OnShopClosed
+        return;
+    }
+    OnShopClosed();
+}
+
+void CharacterBuilderController::OnShopClosed() {
     if (View.CurrentState() == "dressing" && IsActive(View.ClothesDiamondsPanel)) {
         View.UpdateParticleState(true, false);
     }
     SetActive(View.ShopBg, false);
-    SetActive(View.ShopWindow, false);
 }
 
 void CharacterBuilderController::OnExitButtonClick() {

@@ -28,6 +28,8 @@ public:
     void MoveNextState();
     void OpenShop();
     void CloseShop();
+    // What closing the shop brings back: the dress's sparkles, the screen without the shade.
+    void OnShopClosed();
     void OnExitButtonClick();
     void OnChooseButtonClick();
     void OnConfirmButtonClick();

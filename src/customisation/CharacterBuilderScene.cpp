@@ -12,6 +12,8 @@
 #include "customisation/CharacterBuilderView.h"
 #include "customisation/TattooPicker.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -327,16 +329,15 @@ void BuildWindows(CharacterBuilderView& view, GameObject& root) {
     view.NoTicketsBackButton->onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
 
-    view.ShopBg = &Panel("ShopBg", root, WindowManager::kOverAllSortingOrder + 1);
-    GameObject& shop = Panel("ShopWindow", root, WindowManager::kOverAllSortingOrder + 2);
-    Line("Title", shop, 400.0f, "Shop");
-    view.CloseShopButton = &SizedButton("CloseShopButton", shop, -400.0f, kWideButton, "Close");
-    view.ShopWindow = &shop;
+    view.ShopBg = &Panel("ShopBg", root, WindowManager::kUnderAllSortingOrder);
+    view.shopWindow = &ShopWindowLayout::Build(root);
 
     GameObject& pack = Panel("StarterPack", root, WindowManager::kOverAllSortingOrder + 3);
     Line("Title", pack, 200.0f, "Starter pack");
     view.StarterPackBuyButton =
         &SizedButton("StarterPackBuyButton", pack, 0.0f, kWideButton, "Buy");
+    SizedButton("StarterPackCloseButton", pack, -200.0f, kWideButton, "No thanks")
+        .onClick.Add([&pack] { pack.SetActive(false); });
     view.StarterPack = &pack;
 }
 

@@ -20,6 +20,8 @@
 #include "data/PlayerInfo.h"
 #include "data/TimeManager.h"
 #include "data/values/SeasonData.h"
+#include "economy/ShopWindow.h"
+#include "economy/StarterPack.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -30,7 +32,6 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/RestorePlayerView.h"
-#include "story/player/EpisodeController.h"
 #include "story/player/MarkersStorage.h"
 
 namespace Customisation {
@@ -83,8 +84,10 @@ void CharacterBuilderView::Init() {
         BackgroundImage->sprite = Model->GetSprite(kBackground, std::nullopt);
     }
     FillSuggestedName();
-    SetActive(ShopWindow, false);
     SetActive(ShopBg, false);
+    if (shopWindow != nullptr) {
+        shopWindow->Init(Model->_productLog, false);
+    }
     if (tattooPicker != nullptr) {
         SeasonData* season = Model->Season();
         tattooPicker->InitTattooPickerState(
@@ -408,6 +411,10 @@ void CharacterBuilderView::SaveExit() {
 
 void CharacterBuilderView::InitPaidButtons() {
     SetActive(StarterPack, false);
+    if (StarterPackBuyButton != nullptr) {
+        StarterPack::BindBuyButton(*StarterPackBuyButton,
+                                   [panel = StarterPack] { SetActive(panel, false); });
+    }
 }
 
 void CharacterBuilderView::OpenBlocker() {
@@ -415,7 +422,7 @@ void CharacterBuilderView::OpenBlocker() {
 }
 
 bool CharacterBuilderView::IsStarterPackAvailable() {
-    return ::Model::Scenes::EpisodeController::IsStarterPackAvailable(TimeManager::UtcNow());
+    return StarterPack::IsAvailable(TimeManager::UtcNow());
 }
 
 // --- each frame

@@ -19,6 +19,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/widgets/Sprite.h"
 
+class ShopWindow;
+
 namespace Engine {
 class Animation;
 class Animator;
@@ -77,7 +79,7 @@ public:
     Engine::GameObject* DiamondsWarningPanel = nullptr;
     Engine::GameObject* ShopBg = nullptr;
     Engine::GameObject* StarterPack = nullptr;
-    Engine::GameObject* ShopWindow = nullptr;
+    ::ShopWindow* shopWindow = nullptr;
     Engine::ParticleSystem* LeftParticle = nullptr;
     Engine::ParticleSystem* RightParticle = nullptr;
     Engine::ParticleSystem* PremiumButtonClickEffect = nullptr;
