@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsManager.h"
+#include "analytics/CustomEventArgs.h"
+#include "analytics/IAnalyticsSender.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/WindowManager.h"
@@ -33,6 +38,16 @@ Names Of(const DataValueList<NullableString>& list) {
     }
     return names;
 }
+
+// Keeps the events the analytics hub hands out.
+class RecordingSender : public IAnalyticsSender {
+public:
+    void CustomEvent(CustomEventTypes type, const CustomEventData& data) override {
+        events.emplace_back(type, data);
+    }
+    std::string GetInfo() const override { return "RecordingSender"; }
+    std::vector<std::pair<CustomEventTypes, CustomEventData>> events;
+};
 
 class CharacterBuilderTest : public CharacterBuilderWorld {};
 
@@ -323,6 +338,37 @@ TEST_F(CharacterBuilderTest, FinishStoresTheLookAndOpensTheNextBuildOnceTheSaveI
     EXPECT_NE(Player().StateAs<Model::PlayerStates::EpisodePlayerState>(), nullptr);
     EXPECT_EQ(Text(Season().current_build), kNextBuild);
     EXPECT_NE(engine->Find("EpisodePlayer opened"), nullptr);
+}
+
+TEST_F(CharacterBuilderTest, PurchasesTheLookAndTheNameAreReported) {
+    RecordingSender sender;
+    GameCore::analytics().AddAnalyticsSender(&sender);
+    Storage().diamonds.SetValue(30);
+    Open();
+    ChooseUntil("tattoo");
+    ASSERT_TRUE(Tap("rose"));
+    ASSERT_TRUE(Tap("ChooseButton"));
+    view->Slider(-1);  // the 15-gem gown
+    ASSERT_TRUE(Tap("ChooseButton"));
+    ASSERT_TRUE(Tap("ConfirmButton"));
+    engine->RunFor(2.1);
+    view->UserName->SetText("Mara");
+    ASSERT_TRUE(Tap("FinishButton"));
+    GameCore::analytics().RemoveSender(&sender);
+
+    std::vector<std::pair<CustomEventTypes, std::string>> seen;
+    for (const auto& [type, data] : sender.events) {
+        seen.emplace_back(type, data.dump());
+    }
+    using T = CustomEventTypes;
+    ASSERT_EQ(seen.size(), 4u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0].first, T::Game_GameCurrencySpend);
+    EXPECT_EQ(sender.events[0].second.value(CustomEventArgs::GAME_CURRENCY_AMOUNT, 0), 15);
+    EXPECT_EQ(seen[1].first, T::Game_GameCurrencySpend);
+    EXPECT_EQ(sender.events[1].second.value(CustomEventArgs::GAME_ITEM_ID, ""), "Gown_Premium");
+    EXPECT_EQ(seen[2].first, T::Game_AppearanceChosen);
+    EXPECT_EQ(seen[3].first, T::Game_NameChosen);
+    EXPECT_EQ(sender.events[3].second.value(CustomEventArgs::CHARACTER_NAME, ""), "Mara");
 }
 
 TEST_F(CharacterBuilderTest, ExitGoesToTheMainMenuKeepingTheBuildAndSavingNothing) {
