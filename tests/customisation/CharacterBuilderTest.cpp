@@ -11,6 +11,9 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/CustomEventArgs.h"
 #include "analytics/IAnalyticsSender.h"
+#include "backend/ErrorObserver.h"
+#include "backend/InternetErrorScene.h"
+#include "backend/NewInternetManager.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/WindowManager.h"
@@ -338,6 +341,47 @@ TEST_F(CharacterBuilderTest, FinishStoresTheLookAndOpensTheNextBuildOnceTheSaveI
     EXPECT_NE(Player().StateAs<Model::PlayerStates::EpisodePlayerState>(), nullptr);
     EXPECT_EQ(Text(Season().current_build), kNextBuild);
     EXPECT_NE(engine->Find("EpisodePlayer opened"), nullptr);
+}
+
+// The request queue without network: the upload is dropped, and the queue's observers hear why.
+class DroppedUploads : public Observer::IObserver {
+public:
+    void Update(Observer::ISubject&, const std::function<void()>&) override {
+        ++dropped;
+        GameCore::server().SetErrorCode(InternetErrorCode::InternetIsNotConnected);
+    }
+    int dropped = 0;
+};
+
+TEST_F(CharacterBuilderTest, ASaveDroppedForWantOfNetworkIsMadeAgainAfterTheErrorScreen) {
+    InternetErrorScene::Register(engine->scenes());
+    Observer::ErrorObserver errorScreen;
+    GameCore::server().Attach(&errorScreen);
+    Open();
+    ChooseUntil("first_look");
+    ASSERT_TRUE(Tap("ConfirmButton"));
+    engine->RunFor(2.1);
+    uploads.AnswerAll();
+    DroppedUploads offline;
+    GameCore::playerInfo().Detach(&uploads);
+    GameCore::playerInfo().Attach(&offline);
+    ASSERT_TRUE(Tap("FinishButton"));
+    engine->RunFrames(2);
+    EXPECT_EQ(offline.dropped, 1);
+    EXPECT_FALSE(GameCore::windowManager().IsBlockerOpen()) << "the player reaches the retry";
+    ASSERT_NE(engine->scenes().GetSceneByName("InternetError"), nullptr);
+
+    // The network is back: the retry saves again, and the answer opens the next build.
+    GameCore::playerInfo().Detach(&offline);
+    GameCore::playerInfo().Attach(&uploads);
+    ASSERT_TRUE(Tap("RetryButton"));
+    engine->RunFrames(2);
+    ASSERT_EQ(uploads.pending.size(), 1u);
+    EXPECT_TRUE(GameCore::windowManager().IsBlockerOpen());
+    uploads.AnswerAll();
+    engine->RunFrames(2);
+    EXPECT_NE(Player().StateAs<Model::PlayerStates::EpisodePlayerState>(), nullptr);
+    GameCore::server().Detach(&errorScreen);
 }
 
 TEST_F(CharacterBuilderTest, PurchasesTheLookAndTheNameAreReported) {
