@@ -115,6 +115,9 @@ TEST_F(CharacterBuilderTest, TheSameSlideMovesTheFigureForwardAndTheDressesBack)
     ASSERT_TRUE(Tap("RightSliderButton"));
     engine->RunFor(0.5);
     EXPECT_EQ(SpriteName(view->PlayerHairImage), "hair_2") << "the arrow's slide";
+    ASSERT_TRUE(Tap("LeftSliderButton"));
+    engine->RunFor(0.5);
+    EXPECT_EQ(SpriteName(view->PlayerHairImage), "hair_1") << "and the other arrow's";
 
     ChooseUntil("dressing");
     EXPECT_EQ(view->CurrentClothes->image, "Sundress");
