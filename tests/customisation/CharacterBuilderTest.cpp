@@ -416,6 +416,14 @@ TEST_F(CharacterBuilderTest, PurchasesTheLookAndTheNameAreReported) {
     EXPECT_EQ(seen[2].first, T::Game_AppearanceChosen);
     EXPECT_EQ(seen[3].first, T::Game_NameChosen);
     EXPECT_EQ(sender.events[3].second.value(CustomEventArgs::CHARACTER_NAME, ""), "Mara");
+
+    // The product log: the outfit (season 3 has no entry of its own) and the name.
+    const std::vector<nlohmann::json> entries = Platform::AnalyticsLog::ProductLog().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["event"], "Premium Outfit");
+    EXPECT_EQ(entries[0]["parameters"], nlohmann::json({{"episode_number", 1}, {"season", 3}}));
+    EXPECT_EQ(entries[1]["event"], "Name entered");
+    EXPECT_EQ(entries[1]["parameters"], nlohmann::json({{"season", 3}}));
 }
 
 TEST_F(CharacterBuilderTest, ExitGoesToTheMainMenuKeepingTheBuildAndSavingNothing) {
