@@ -77,6 +77,7 @@ void ShopWindow::InitPaidButtons() {
     _paidButtonsInitialized = true;
     PaidButtons = gameObject().GetComponentsInChildren<ProductButton>(true);
     for (ProductButton* button : PaidButtons) {
+        button->Bind();
         button->onClick.Add([this] { OpenBlocker(); });
         button->onPurchaseFailed.Add([this](const auto& order) { OnPurchaseFailed(order); });
         button->onPurchaseComplete.Add([this](const auto& order) { OnPurchasePending(order); });
