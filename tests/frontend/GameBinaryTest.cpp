@@ -408,3 +408,15 @@ TEST_F(GameBinaryTest, APurchasePaidBeforeTheGameWasKilledIsCreditedOnceAtTheNex
     EXPECT_EQ(third.status, 0) << third.output;
     EXPECT_EQ(third.output.find("Gems 50"), std::string::npos) << third.output;
 }
+
+// The daily reward over the shop: a new player's first day pays one gem, once.
+TEST_F(GameBinaryTest, TheFirstDaysRewardIsClaimedOnce) {
+    const std::string script = Fixture("daily_reward.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string opened = ScreenAfter(ran.output, "press Daily reward");
+    EXPECT_NE(opened.find("Day 1: 1 gem ready to claim\n"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("Day 2: 1 gem\n"), std::string::npos) << "one slot a day: " << opened;
+    EXPECT_EQ(ran.output.find("Gems 12"), std::string::npos) << ran.output;
+}
