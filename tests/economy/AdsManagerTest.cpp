@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/services/FakeAds.h"
+#include "platform/services/SandboxAds.h"
 
 namespace {
 
@@ -153,6 +154,41 @@ TEST_F(AdsManagerTest, TheShopsAdButtonPaysOneGemPerWatchedAdEvenAfterASkip) {
     engine->RunFrames(1);
     EXPECT_EQ(storage().diamonds.Value(), gems + 1) << "the skipped show's handler is gone";
     EXPECT_TRUE(manager.OnAdWatchedSuccess.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The sandbox provider under the manager: a second interstitial within its interval is capped and
+// reported as a failed show; after the interval it shows again.
+TEST_F(EconomyFixture, InterstitialsAreCappedBetweenShows) {
+    auto sandbox = std::make_unique<Platform::SandboxAds>();
+    Platform::SandboxAds& ads = *sandbox;
+    ads.interstitialIntervalSeconds = 30;
+    Platform::AdsService::SetShared(std::move(sandbox));
+    AdsManager& manager = AdsManager::Get();
+    int failed = 0;
+    manager.OnAdWatchFail.Add([&failed] { ++failed; });
+    engine->RunFor(1.0);  // initialised and loaded
+    ASSERT_TRUE(manager.isInterstitialLoaded());
+
+    manager.ShowInterstitialVideo();
+    engine->RunFrames(1);
+    ASSERT_EQ(ads.Showing(), Platform::AdKind::Interstitial);
+    ads.Close();
+    engine->RunFor(1.0);  // the next one loads
+    ASSERT_TRUE(manager.isInterstitialLoaded());
+    manager.ShowInterstitialVideo();
+    engine->RunFrames(1);
+    EXPECT_FALSE(ads.Showing().has_value());
+    EXPECT_EQ(failed, 1);
+
+    engine->RunFor(30.0);
+    manager.ShowInterstitialVideo();
+    engine->RunFrames(1);
+    EXPECT_EQ(ads.Showing(), Platform::AdKind::Interstitial);
+    EXPECT_EQ(failed, 1);
 }
 
 }  // namespace

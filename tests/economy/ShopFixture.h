@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsManager.h"
+#include "analytics/IAnalyticsSender.h"
 #include "core/base/GameCore.h"
 #include "core/windows/WindowManager.h"
 #include "economy/EconomyFixture.h"
@@ -14,6 +17,25 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/services/FakeStore.h"
+
+// The analytics events sent, by type.
+class RecordedEvents : public IAnalyticsSender {
+public:
+    void CustomEvent(CustomEventTypes type, const CustomEventData& data) override {
+        events.emplace_back(type, data);
+    }
+    std::string GetInfo() const override { return "recorded"; }
+    std::vector<CustomEventData> Of(CustomEventTypes type) const {
+        std::vector<CustomEventData> found;
+        for (const auto& [kind, data] : events) {
+            if (kind == type) {
+                found.push_back(data);
+            }
+        }
+        return found;
+    }
+    std::vector<std::pair<CustomEventTypes, CustomEventData>> events;
+};
 
 class ShopFixture : public EconomyFixture {
 protected:
@@ -29,7 +51,10 @@ protected:
         Platform::Store::SetShared(std::move(fake));
         storage().diamonds.SetValue(10);
         storage().tickets.SetValue(2);
+        GameCore::analytics().AddAnalyticsSender(&analytics);
     }
+
+    ~ShopFixture() override { GameCore::analytics().RemoveSender(&analytics); }
 
     static Platform::StoreProduct Product(std::string id, std::string price,
                                           std::vector<Platform::StorePayout> payouts) {
@@ -61,6 +86,7 @@ protected:
     static bool BlockerOpen() { return GameCore::windowManager().IsBlockerOpen(); }
     static size_t Credited() { return storage().iapTransactions.Count(); }
 
+    RecordedEvents analytics;
     Platform::FakeStore* store = nullptr;
     ShopWindow* shop = nullptr;
 };

@@ -67,6 +67,9 @@ TEST_F(ShopWindowTest, AProductOfTicketsAndGemsCreditsBothInCatalogueOrder) {
     EXPECT_EQ(currencyEvents[0].CurrencyAmount, 5);
     EXPECT_EQ(currencyEvents[1].CurrencyType, Currency::Gems);
     EXPECT_EQ(currencyEvents[1].CurrencyAmount, 50);
+    ASSERT_EQ(analytics.Of(CustomEventTypes::Revenue_Buy).size(), 1u);
+    EXPECT_NE(analytics.Of(CustomEventTypes::Revenue_Buy)[0].dump().find("tx-offer"),
+              std::string::npos);
 }
 
 TEST_F(ShopWindowTest, AFailedOrderClosesTheBlockerAndChangesNothing) {
@@ -90,6 +93,7 @@ TEST_F(ShopWindowTest, AnOrderOfNothingKnownIsNeitherRegisteredNorSettled) {
     EXPECT_EQ(Credited(), 0u) << "a later delivery, with a mended catalogue, must still credit it";
     EXPECT_TRUE(store->confirmed.empty()) << "the store delivers it again";
     EXPECT_TRUE(Logged("tickets_15 has no payout of a known subtype"));
+    EXPECT_TRUE(analytics.Of(CustomEventTypes::Revenue_Buy).empty()) << "no revenue: nothing sold";
 }
 
 TEST_F(ShopWindowTest, TheTabsShowOnePanelAndColourTheirButtons) {
