@@ -10,16 +10,7 @@
 #include "platform/services/SandboxStore.h"
 
 Platform::Store& IapManager::Store() {
-    return _store != nullptr ? *_store : Platform::Store::Shared();
-}
-
-void IapManager::SetStore(Platform::Store* store) {
-    if (_attached) {
-        Store().SetListener(nullptr);
-        _attached = false;
-    }
-    _store = store;
-    Attach();
+    return Platform::Store::Shared();
 }
 
 void IapManager::Awake() {
@@ -56,7 +47,7 @@ void IapManager::Purchase(const std::string& productId) {
 }
 
 const Platform::StoreProduct* IapManager::FindProduct(const std::string& productId) const {
-    return const_cast<IapManager*>(this)->Store().FindProduct(productId);
+    return Platform::Store::Shared().FindProduct(productId);
 }
 
 void IapManager::Confirm(const Platform::StoreOrder& order) {

@@ -31,9 +31,6 @@ public:
     int Register(ProductButton& button);
     void Unregister(int registration);
 
-    // The store used; the shared one unless set before first use (tests).
-    void SetStore(Platform::Store* store);
-
 protected:
     void Awake() override;
     void Update(float deltaSeconds) override;
@@ -60,7 +57,6 @@ private:
         int id = 0;
         Engine::WeakRef<ProductButton> button;
     };
-    Platform::Store* _store = nullptr;
     bool _attached = false;
     std::vector<Registration> _buttons;
     int _nextRegistration = 1;

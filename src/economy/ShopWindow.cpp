@@ -122,6 +122,9 @@ bool ShopWindow::Show() {
 }
 
 void ShopWindow::Close() {
+    if (closing) {
+        return;
+    }
     StopAutoAdvance();
     AWindow::Close();
     onClosed();
