@@ -157,12 +157,15 @@ ShopWindow& ShopWindowLayout::Build(GameObject& parent) {
     BuildOffers(shop, root);
     BuildPanels(shop, root);
     shop.CloseButton = &ScreenLayout::LabelledButton("CloseShopButton", root, -900.0f, "Close");
-    // The daily reward is claimed here too, over the shop.
-    DalyRewardController& daily =
-        DailyRewardLayout::Build(parent, WindowManager::kOverAllSortingOrder + 10);
-    Engine::Button& openDaily =
-        ScreenLayout::LabelledButton("DailyRewardButton", root, -760.0f, "Daily reward");
-    openDaily.gameObject().AddComponent<DailyRewardOpener>().window = &daily;
     root.SetActive(false);
     return shop;
+}
+
+DalyRewardController& ShopWindowLayout::AddDailyReward(ShopWindow& shop, GameObject& parent) {
+    DalyRewardController& daily =
+        DailyRewardLayout::Build(parent, WindowManager::kOverAllSortingOrder + 10);
+    Engine::Button& open = ScreenLayout::LabelledButton("DailyRewardButton", shop.gameObject(),
+                                                        -760.0f, "Daily reward");
+    open.gameObject().AddComponent<DailyRewardOpener>().window = &daily;
+    return daily;
 }
