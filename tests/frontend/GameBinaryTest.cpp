@@ -420,3 +420,17 @@ TEST_F(GameBinaryTest, TheFirstDaysRewardIsClaimedOnce) {
     EXPECT_NE(opened.find("Day 2: 1 gem\n"), std::string::npos) << "one slot a day: " << opened;
     EXPECT_EQ(ran.output.find("Gems 12"), std::string::npos) << ran.output;
 }
+
+// Offline at start, rewarded ads fail to load; the shop's ad button waits, and once the device is
+// back online a retry loads one and the button can be pressed.
+TEST_F(GameBinaryTest, AdsThatFailedToLoadAtStartComeOnceTheDeviceIsOnline) {
+    const Ran ran = Headless(std::string("ads offline\nexpect ") + kFirstLine +
+                             "\nwait 5\npress ShopButton\nexpect Shop\nads online\nwait 8\n");
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "ads online").find("[ ] Watch an ad: +1 gem"),
+              std::string::npos)
+        << ran.output;
+    const std::string later = ScreenAfter(ran.output, "wait 8");
+    EXPECT_EQ(later.find("[ ] Watch an ad"), std::string::npos) << later;
+    EXPECT_NE(later.find("] Watch an ad: +1 gem"), std::string::npos) << later;
+}
