@@ -1,6 +1,7 @@
 #include "economy/AdsManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "core/base/AudioManager.h"

@@ -17,10 +17,6 @@
 #include "platform/engine/Signal.h"
 #include "platform/services/Ads.h"
 
-namespace Platform {
-class AdsService;
-}
-
 class AdsManager : public ASingletonMonoConcrete<AdsManager>, public Platform::AdsListener {
 public:
     static constexpr const char* kTypeName = "AdsManager";

@@ -4,6 +4,7 @@
 
 #include "analytics/ProductLogManager.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "core/windows/WindowManager.h"
 #include "economy/ProductButton.h"
 #include "economy/PurchaseCredit.h"
@@ -27,12 +28,6 @@ void Recolour(Engine::Image* icon, Engine::Text* text, const Engine::Color& colo
     }
 }
 
-void SetShown(Engine::GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
-
 }  // namespace
 
 void ShopWindow::Init(ProductLogManager* productLog, bool SpecialOffer) {
@@ -41,6 +36,7 @@ void ShopWindow::Init(ProductLogManager* productLog, bool SpecialOffer) {
     InitPaidButtons();
     BindTabs();
     if (scroll != nullptr && !_pageChanged.has_value()) {
+        _listenedScroll.Reset(scroll);
         _pageChanged = scroll->onPageChanged.Add([this](int page) {
             UpddateOfferIndicators();
             // The carousel's own steps are not the player's.
@@ -77,6 +73,7 @@ void ShopWindow::InitPaidButtons() {
     _paidButtonsInitialized = true;
     PaidButtons = gameObject().GetComponentsInChildren<ProductButton>(true);
     for (ProductButton* button : PaidButtons) {
+        button->Bind();
         button->onClick.Add([this] { OpenBlocker(); });
         button->onPurchaseFailed.Add([this](const auto& order) { OnPurchaseFailed(order); });
         button->onPurchaseComplete.Add([this](const auto& order) { OnPurchasePending(order); });
@@ -121,6 +118,9 @@ bool ShopWindow::Show() {
 }
 
 void ShopWindow::Close() {
+    if (closing) {
+        return;
+    }
     StopAutoAdvance();
     AWindow::Close();
     onClosed();
@@ -132,8 +132,8 @@ void ShopWindow::Open(ShopTabs tab) {
 }
 
 void ShopWindow::OnDestroy() {
-    if (scroll != nullptr && _pageChanged.has_value()) {
-        scroll->onPageChanged.Remove(*_pageChanged);
+    if (Engine::PageScroller* listened = _listenedScroll.Get(); listened && _pageChanged) {
+        listened->onPageChanged.Remove(*_pageChanged);
     }
 }
 
@@ -166,8 +166,8 @@ void ShopWindow::ShowTabByIndex(ShopTabs tab) {
     const bool tickets = tab == ShopTabs::tickets;
     Recolour(gemIcon, gemText, tickets ? UnactiveColor : ActiveColor);
     Recolour(ticketsIcon, ticketsText, tickets ? ActiveColor : UnactiveColor);
-    SetShown(GemsPanel, !tickets);
-    SetShown(TicketsPanel, tickets);
+    GameObjectExtensions::SetActiveIfAny(GemsPanel, !tickets);
+    GameObjectExtensions::SetActiveIfAny(TicketsPanel, tickets);
 }
 
 void ShopWindow::OpenBlocker() {

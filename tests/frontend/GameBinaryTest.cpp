@@ -375,3 +375,62 @@ TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
 }
 
 }  // namespace
+
+// The shop over the episode player: gems bought in the sandbox store pay for the premium answer
+// that was too dear, a declined payment changes nothing, a skipped ad pays nothing and a watched
+// one a gem (the script's expectations read the balance after each).
+TEST_F(GameBinaryTest, GemsBoughtInTheShopPayForAPremiumAnswer) {
+    const std::string script = Fixture("shop_and_ads.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string sheet = ScreenAfter(ran.output, "press Buy diamonds_20");
+    EXPECT_NE(sheet.find("Processing"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("diamonds_20 for $1.99"), std::string::npos) << sheet;
+}
+
+// A purchase paid in the store while the game dies before crediting it is delivered again at the
+// next start and credited then, once: a third start finds the same balance.
+TEST_F(GameBinaryTest, APurchasePaidBeforeTheGameWasKilledIsCreditedOnceAtTheNextStart) {
+    const Ran killed = Headless(std::string("expect ") + kFirstLine +
+                                "\nexpect Gems 10\npress ShopButton\nexpect $1.99\n"
+                                "store hold\npress Buy diamonds_20\npress StoreBuyButton\nkill\n");
+    EXPECT_NE(killed.output.find("> kill"), std::string::npos) << killed.output;
+    std::ifstream orders(dir / "data" / "store_orders.json");
+    std::stringstream kept;
+    kept << orders.rdbuf();
+    ASSERT_NE(kept.str().find("diamonds_20"), std::string::npos) << "paid, not yet credited";
+
+    const Ran next = Headless(std::string("expect ") + kFirstLine + "\nexpect Gems 30\nquit\n");
+    EXPECT_EQ(next.status, 0) << next.output;
+    const Ran third = Headless(std::string("expect ") + kFirstLine +
+                               "\nexpect Gems 30\nwait 1\nexpect Gems 30\nquit\n");
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_EQ(third.output.find("Gems 50"), std::string::npos) << third.output;
+}
+
+// The daily reward over the shop: a new player's first day pays one gem, once.
+TEST_F(GameBinaryTest, TheFirstDaysRewardIsClaimedOnce) {
+    const std::string script = Fixture("daily_reward.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(ran.output.find("Gems 12"), std::string::npos) << ran.output;
+}
+
+// Offline at start, rewarded ads fail to load; once the device is back online a retry loads one
+// and the shop's ad button plays it.
+TEST_F(GameBinaryTest, AdsThatFailedToLoadAtStartComeOnceTheDeviceIsOnline) {
+    const Ran ran = Headless(std::string("ads offline\nexpect ") + kFirstLine +
+                             "\nwait 5\npress ShopButton\nads online\nwait 8\n"
+                             "press WatchAdButton\nexpect s left for the reward\n");
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string log = GuestsLogged();
+    size_t failures = 0;
+    for (size_t at = log.find("Rewarded load FAIL"); at != std::string::npos;
+         at = log.find("Rewarded load FAIL", at + 1)) {
+        ++failures;
+    }
+    EXPECT_GE(failures, 2u) << "tried again while offline";
+    EXPECT_NE(log.find("Rewarded load SUCCESS"), std::string::npos);
+}
