@@ -82,6 +82,19 @@ protected:
             10.0);
     }
     // A few frames for the line's animation to settle, then the key, as a player would.
+    // Waits until the button can be pressed, then presses it.
+    void Press(const char* label) {
+        ASSERT_TRUE(game->engine().RunUntil(
+            [&] {
+                window->Pump();
+                return Frontend::ScreenCapture::PressableNamed(game->capture().Capture(), label) !=
+                       nullptr;
+            },
+            10.0))
+            << label << "\n"
+            << Shown();
+        ASSERT_TRUE(game->capture().PressNamed(game->capture().Capture(), label)) << label;
+    }
     void Key(char key) {
         for (int frame = 0; frame < 30; ++frame) {
             game->engine().Step(Engine::Engine::kDefaultFrameTime);
@@ -111,8 +124,16 @@ TEST_F(RealWindowTest, AClickOnAnAnswerInTheWindowTakesTheStoryOn) {
     Key('\r');
     ASSERT_TRUE(WaitFor("let's see who you are.")) << Shown();
     Key('\r');
-    ASSERT_TRUE(WaitFor("CharacterBuilder")) << Shown();
-    ASSERT_TRUE(game->capture().PressNamed(game->capture().Capture(), "Go on"));
+    // The builder, taken as it comes.
+    for (const auto& [shown, button] : {std::pair{"Who is she?", "Choose"},
+                                        {"Her hair", "Choose"},
+                                        {"Tattoos", "Choose"},
+                                        {"Something to wear", "Choose"},
+                                        {"Her look", "Confirm"},
+                                        {"Her name", "Finish"}}) {
+        ASSERT_TRUE(WaitFor(shown)) << Shown();
+        Press(button);
+    }
     ASSERT_TRUE(WaitFor("far too many mirrors.")) << Shown();
     Key('\r');
     ASSERT_TRUE(WaitFor("1  Nice to meet you, Rafe.")) << Shown();

@@ -125,9 +125,19 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const Ran ran = Headless(script);
     ASSERT_EQ(ran.status, 0) << ran.output;
 
-    // 12 gems are more than the 10 a new player has: the warning lies over the screen until OK
-    // (what it covers takes no key), and nothing is taken, so episode 2 starts with the 10 and the
-    // gem of episode 1's end.
+    // The builder: the gown shows its price (and is refused for want of gems), and the name
+    // typed speaks the heroine's first line.
+    EXPECT_NE(ScreenAfter(ran.output, "expect gown starlight").find("\n  30 gems\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "expect far too many mirrors.")
+                  .find("  MARA\n  So this is home for the summer."),
+              std::string::npos)
+        << ran.output;
+
+    // 12 gems are more than the 9 a new player has after the builder's 1-gem tattoo: the warning
+    // lies over the screen until OK (what it covers takes no key), and nothing is taken, so
+    // episode 2 starts with the 9 and the gem of episode 1's end.
     const std::string warned = ScreenAfter(ran.output, "answer 3");
     EXPECT_NE(warned.find("│ NOT ENOUGH GEMS │\n"), std::string::npos) << ran.output;
     // OK's letter is its own for the run ("Go on" of the stand-ins keeps 'o').
@@ -139,7 +149,7 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     EXPECT_NE(dismissed.find(" e Exit  b Back"), std::string::npos) << ran.output;
     EXPECT_EQ(dismissed.find("NOT ENOUGH GEMS"), std::string::npos) << ran.output;
     EXPECT_NE(
-        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("g Gems 11 · "),
+        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("g Gems 10 · "),
         std::string::npos)
         << ran.output;
 
@@ -152,17 +162,17 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
         << ran.output;
     EXPECT_EQ(ran.output.find("Our newcomer kept her secret"), std::string::npos) << ran.output;
 
-    // The 10-gem answer is offered at its price and bought: 1 gem is left in the next build, and
-    // episode 3 starts with it and the gem of episode 2's end.
+    // The 10-gem answer is offered at its price and bought: no gem is left in the next build, and
+    // episode 3 starts with the gem of episode 2's end.
     EXPECT_TRUE(std::regex_search(ScreenAfter(ran.output, "expect Who do I run with?"),
                                   std::regex("  3  Both of them\\. Rules are for other seasons\\. "
                                              "+10 gems\n")))
         << ran.output;
     EXPECT_NE(ScreenAfter(ran.output, "expect Get some sleep, if the villa lets you.")
-                  .find("g Gems 1 · "),
+                  .find("g Gems 0 · "),
               std::string::npos)
         << ran.output;
-    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("g Gems 2 · "),
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("g Gems 1 · "),
               std::string::npos)
         << ran.output;
     // Not one wait in the script: every command waited for what it needed.
@@ -433,7 +443,19 @@ void PlayToRafesQuestion(Tmux& tmux) {
     };
     step("nobody's secrets.", "Enter");
     step("let's see who you are.", "Enter");
-    step("[o] Go on", "o");
+    // The builder, taken as it comes: each button by the letter the screen shows beside it.
+    for (const auto& [shown, button] : {std::pair{"Who is she?", "Choose"},
+                                        {"Her hair", "Choose"},
+                                        {"Tattoos", "Choose"},
+                                        {"Something to wear", "Choose"},
+                                        {"Her look", "Confirm"},
+                                        {"Her name", "Finish"}}) {
+        ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {shown}); })) << tmux.Pane();
+        char letter = 0;
+        ASSERT_TRUE(tmux.WaitFor([&] { return (letter = LetterOf(tmux.Pane(), button)) != 0; }))
+            << tmux.Pane();
+        tmux.Keys(std::string(1, letter));
+    }
     step("far too many mirrors.", "Enter");
     ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"  3  Save me a spot by the water."}); }))
         << tmux.Pane();
@@ -587,11 +609,14 @@ TEST_F(GameInTmuxTest, KeyLettersStayTheSameAcrossAConnectionError) {
 
     ASSERT_TRUE(server.Start());
     tmux.Keys(std::string(1, ok));
-    // Back on the episode player (through the main menu's stand-in when the error sent the
-    // player there), with the letters of before.
+    // Back on the episode player (through the builder, or the main menu's stand-in, when the
+    // taps had led the player there), with the letters of before.
     ASSERT_TRUE(tmux.WaitFor([&] {
-        if (ShowsAll(tmux, {"[o] Go on"})) {
-            tmux.Keys("o");
+        const std::string pane = tmux.Pane();
+        for (const char* button : {"Go on", "Choose", "Confirm", "Finish"}) {
+            if (const char letter = LetterOf(pane, button); letter != 0) {
+                tmux.Keys(std::string(1, letter));
+            }
         }
         return ShowsAll(tmux, {"Enter: go on", " Exit "}) && !ShowsAll(tmux, {"CONNECTION"});
     })) << tmux.Pane();
@@ -602,3 +627,62 @@ TEST_F(GameInTmuxTest, KeyLettersStayTheSameAcrossAConnectionError) {
 }
 
 }  // namespace
+
+// The shop over the episode player: gems bought in the sandbox store pay for the premium answer
+// that was too dear, a declined payment changes nothing, a skipped ad pays nothing and a watched
+// one a gem (the script's expectations read the balance after each).
+TEST_F(GameBinaryTest, GemsBoughtInTheShopPayForAPremiumAnswer) {
+    const std::string script = Fixture("shop_and_ads.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string sheet = ScreenAfter(ran.output, "press Buy diamonds_20");
+    EXPECT_NE(sheet.find("Processing"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("diamonds_20 for $1.99"), std::string::npos) << sheet;
+}
+
+// A purchase paid in the store while the game dies before crediting it is delivered again at the
+// next start and credited then, once: a third start finds the same balance.
+TEST_F(GameBinaryTest, APurchasePaidBeforeTheGameWasKilledIsCreditedOnceAtTheNextStart) {
+    const Ran killed = Headless(std::string("expect ") + kFirstLine +
+                                "\nexpect Gems 10\npress ShopButton\nexpect $1.99\n"
+                                "store hold\npress Buy diamonds_20\npress StoreBuyButton\nkill\n");
+    EXPECT_NE(killed.output.find("> kill"), std::string::npos) << killed.output;
+    std::ifstream orders(dir / "data" / "store_orders.json");
+    std::stringstream kept;
+    kept << orders.rdbuf();
+    ASSERT_NE(kept.str().find("diamonds_20"), std::string::npos) << "paid, not yet credited";
+
+    const Ran next = Headless(std::string("expect ") + kFirstLine + "\nexpect Gems 30\nquit\n");
+    EXPECT_EQ(next.status, 0) << next.output;
+    const Ran third = Headless(std::string("expect ") + kFirstLine +
+                               "\nexpect Gems 30\nwait 1\nexpect Gems 30\nquit\n");
+    EXPECT_EQ(third.status, 0) << third.output;
+    EXPECT_EQ(third.output.find("Gems 50"), std::string::npos) << third.output;
+}
+
+// The daily reward over the shop: a new player's first day pays one gem, once.
+TEST_F(GameBinaryTest, TheFirstDaysRewardIsClaimedOnce) {
+    const std::string script = Fixture("daily_reward.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(ran.output.find("Gems 12"), std::string::npos) << ran.output;
+}
+
+// Offline at start, rewarded ads fail to load; once the device is back online a retry loads one
+// and the shop's ad button plays it.
+TEST_F(GameBinaryTest, AdsThatFailedToLoadAtStartComeOnceTheDeviceIsOnline) {
+    const Ran ran = Headless(std::string("ads offline\nexpect ") + kFirstLine +
+                             "\nwait 5\npress ShopButton\nads online\nwait 8\n"
+                             "press WatchAdButton\nexpect s left for the reward\n");
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const std::string log = GuestsLogged();
+    size_t failures = 0;
+    for (size_t at = log.find("Rewarded load FAIL"); at != std::string::npos;
+         at = log.find("Rewarded load FAIL", at + 1)) {
+        ++failures;
+    }
+    EXPECT_GE(failures, 2u) << "tried again while offline";
+    EXPECT_NE(log.find("Rewarded load SUCCESS"), std::string::npos);
+}

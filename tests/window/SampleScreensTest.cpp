@@ -96,8 +96,18 @@ expect nobody's secrets.
 tap
 expect let's see who you are.
 tap
-expect CharacterBuilder
-press Go on
+expect Who is she?
+press Choose
+expect Her hair
+press Choose
+expect Tattoos
+press Choose
+expect Something to wear
+press Choose
+expect Her look
+press Confirm
+expect Her name
+press Finish
 expect far too many mirrors.
 tap
 expect the pool.

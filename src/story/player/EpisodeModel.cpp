@@ -278,6 +278,27 @@ DataResult EpisodeModel::LoadBuild() {
     return DataResult::Success();
 }
 
+DataResult EpisodeModel::OpenSeasonMarkers() {
+    MarkersObj.reset();
+    NewStorage* storage = Storage();
+    const SeasonConfig* config = CurrentSeasonConfig();
+    if (storage == nullptr || config == nullptr) {
+        return DataResult::Failure("no player document or season configuration");
+    }
+    const std::string charactersBundle = kCharactersBundlePrefix + std::to_string(CurrentSeason());
+    const Content::Bundle* characters = LoadedBundle(charactersBundle);
+    if (characters == nullptr) {
+        return DataResult::Failure("bundle \"" + charactersBundle + "\" is not loaded");
+    }
+    DataResult markers = LoadMarkers(*characters, *config);
+    if (!markers) {
+        return markers;
+    }
+    Dialogue::MarkersStorage::Open(*MarkersObj, *storage,
+                                   Dialogue::MarkersStorage::CurrentEpisodeWriter(*storage, Save));
+    return DataResult::Success();
+}
+
 DataResult EpisodeModel::LoadMarkers(const Content::Bundle& charactersBundle,
                                      const SeasonConfig& config) {
     const std::string assetName = config.CurrentMarkerObj + ".asset";

@@ -97,6 +97,9 @@ public:
     // season's markers, merging in the stored ones. Fails, leaving Build and MarkersObj null,
     // when a bundle or asset is not loaded under its name or does not read; the error says which.
     DataResult LoadBuild();
+    // Loads MarkersObj alone (the season's marker asset with the stored markers merged in), for
+    // screens that set story flags outside a build. Fails as LoadBuild does, leaving it null.
+    DataResult OpenSeasonMarkers();
 
     // The image (audio clip) named `sprite` (or `name` when none) of the loaded bundle named
     // `name` in lower case; nullptr when either is missing.
@@ -124,6 +127,7 @@ public:
     const Customisation::SpriteList& HairAtlas() { return _atlas.HairAtlas(); }
     const Customisation::SpriteList& BodyAtlas() { return _atlas.BodyAtlas(); }
     const Customisation::SpriteList& TattooAtlas() { return _atlas.TattooAtlas(); }
+    const Customisation::SpriteList& TattooPreviewAtlas() { return _atlas.TattooPreviewAtlas(); }
     // The heroine's face named `emotion`, of her race.
     Engine::SpritePtr HeroineFace(std::string_view emotion) { return _atlas.Face(Race(), emotion); }
 

@@ -5,6 +5,8 @@
 
 #include "core/windows/WindowManager.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -412,11 +414,16 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
-    GameObject& shop = Make("ShopWindow", &root);
-    Engine::WidgetRole::Mark(shop, Role::Window);
-    view.shopWindow = &shop;
-    view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
-    shop.SetActive(false);
+    // The shop and the daily reward lay themselves out from the screen's bottom-left corner.
+    GameObject& corner = Make("ScreenCorner", &root);
+    const Engine::Vector2 screen = Engine::Current().screenSize;
+    corner.transform.localPosition = Engine::Vector3{-screen.x / 2.0f, -screen.y / 2.0f, 0.0f};
+    ShopWindow& shop = ShopWindowLayout::Build(corner);
+    Engine::WidgetRole::Mark(shop.gameObject(), Role::Window);
+    // The daily reward is claimed over the shop here, the main menu being elsewhere.
+    ShopWindowLayout::AddDailyReward(shop, corner);
+    view.shopWindow = &shop.gameObject();
+    view.CloseShopButton = shop.CloseButton;
 
     BuildDiamondsWarning(view, root);
 

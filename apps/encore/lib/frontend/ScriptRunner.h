@@ -5,12 +5,19 @@
 //   tap             taps the dialogue area (Enter), once nothing covers it (a screen transition)
 //   answer N        picks answer N (its digit key), once it can be pressed
 //   press BUTTON    presses a button by its key letter, label or object name, once it can be
+//                   ("<" and ">" press a carousel's arrows, as the arrow keys do)
+//   type TEXT       types TEXT into the text field being edited (a press on it starts the edit;
+//                   a suggested text is replaced) and ends the edit, as Enter does
 //   wait SECONDS    runs the game for that long (at most an hour); never needed before the others
 //   expect TEXT     waits until TEXT is on the screen in a text typed out to its end
 //   expect-not TEXT fails when TEXT is on the screen now, even partly typed
 //   screen          prints the screen now
 //   screenshot NAME writes the screen as a picture NAME.png (letters, digits, '_', '-', '.'),
 //                   when the front end can draw one
+//   store OUTCOME   what the sandbox store's Buy does from now on: succeed (the default),
+//                   decline (the payment fails) or hold (paid, delivered only at the next start)
+//   ads offline     the sandbox ad provider's loads fail (as without a connection); ads online
+//   kill            ends the process at once (SIGKILL), as a killed game: no quit notice
 //   quit            leaves the game (also done at the end of the script, and when a command
 //                   made the game ask to leave)
 // The commands that wait run frames (a millisecond of real time apart, so that answers of the
@@ -70,6 +77,7 @@ private:
     std::string Press(const std::string& name);
     // The wait time in words, for failures.
     std::string Seconds() const;
+    std::string SetStoreOutcome(const std::string& outcome);
 
     Engine::Engine& _engine;
     ScreenCapture& _capture;

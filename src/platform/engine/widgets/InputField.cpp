@@ -1,5 +1,6 @@
 #include "platform/engine/widgets/InputField.h"
 
+#include "platform/engine/widgets/Text.h"
 #include "platform/engine/widgets/Utf8.h"
 
 namespace Engine {
@@ -10,7 +11,14 @@ void InputField::SetText(std::string_view text) {
         return;
     }
     _text = std::string(kept);
+    ShowText();
     onValueChanged(_text);
+}
+
+void InputField::ShowText() {
+    if (Text* shown = textComponent.Get()) {
+        shown->SetText(_focused ? _text + caret : _text);
+    }
 }
 
 void InputField::SetCharacterLimit(int limit) {
@@ -19,19 +27,34 @@ void InputField::SetCharacterLimit(int limit) {
 }
 
 void InputField::ActivateInputField() {
-    if (IsInteractable()) {
-        _focused = true;
+    if (!IsInteractable() || _focused) {
+        return;
     }
+    _focused = true;
+    _allSelected = onFocusSelectAll && !_text.empty();
+    ShowText();
 }
 
 void InputField::Type(std::string_view characters) {
-    if (CanType()) {
-        SetText(_text + std::string(characters));
+    if (!CanType()) {
+        return;
     }
+    // Listeners hear the new text once, not the cleared one in between.
+    const std::string kept = _allSelected ? std::string() : _text;
+    _allSelected = false;
+    SetText(kept + std::string(characters));
 }
 
 void InputField::Backspace() {
-    if (!CanType() || _text.empty()) {
+    if (!CanType()) {
+        return;
+    }
+    if (_allSelected) {
+        _allSelected = false;
+        SetText("");
+        return;
+    }
+    if (_text.empty()) {
         return;
     }
     const size_t count = Utf8::CountCharacters(_text);
@@ -43,6 +66,8 @@ void InputField::EndEdit() {
         return;
     }
     _focused = false;
+    _allSelected = false;
+    ShowText();
     onEndEdit(_text);
 }
 

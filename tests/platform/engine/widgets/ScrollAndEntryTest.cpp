@@ -9,6 +9,7 @@
 #include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/PageScroller.h"
 #include "platform/engine/widgets/ScrollRect.h"
+#include "platform/engine/widgets/Text.h"
 
 namespace {
 
@@ -102,6 +103,42 @@ TEST(InputFieldTest, KeepsToItsCharacterLimitAndReportsTheEndOfAnEdit) {
 
     field.SetCharacterLimit(2);
     EXPECT_EQ(field.text(), "Re");
+}
+
+TEST(InputFieldTest, FocusSelectsASuggestedTextSoTheFirstKeyReplacesItAndItsTextShowsIt) {
+    Engine::Engine engine;
+    auto& field = engine.CreateObject("UserName").AddComponent<Engine::InputField>();
+    auto& shown = engine.CreateObject("Text", &field.gameObject()).AddComponent<Engine::Text>();
+    field.textComponent = &shown;
+    std::vector<std::string> values;
+    field.onValueChanged.Add([&](const std::string& text) { values.push_back(text); });
+    field.SetText("Emma");
+    EXPECT_EQ(shown.text(), "Emma");
+
+    field.ActivateInputField();
+    EXPECT_TRUE(field.isAllSelected());
+    EXPECT_EQ(shown.text(), "Emma_") << "the caret while editing";
+    field.Type("M");
+    field.Type("ia");
+    EXPECT_EQ(field.text(), "Mia");
+    EXPECT_EQ(shown.text(), "Mia_");
+    EXPECT_EQ(values, (std::vector<std::string>{"Emma", "M", "Mia"}));
+
+    // Focused again: a backspace clears the whole selected text.
+    field.EndEdit();
+    field.ActivateInputField();
+    field.Backspace();
+    EXPECT_EQ(field.text(), "");
+    EXPECT_EQ(shown.text(), "_");
+    field.EndEdit();
+    EXPECT_EQ(shown.text(), "");
+
+    // Without select-all the typing goes on from the end.
+    field.SetText("Ann");
+    field.onFocusSelectAll = false;
+    field.ActivateInputField();
+    field.Type("a");
+    EXPECT_EQ(field.text(), "Anna");
 }
 
 TEST(ColorPickerTest, TellsListenersOfPicksButNotOfTheStartingColour) {
