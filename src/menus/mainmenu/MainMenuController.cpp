@@ -14,13 +14,23 @@
 #include "content/NewBundlesManager.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
+#include "core/base/SystemConstants.h"
 #include "core/base/UtilsManager.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/LocalWindowsHandler.h"
 #include "core/windows/TransitionManager.h"
 #include "core/windows/WindowManager.h"
 #include "data/NewStorage.h"
+#include "data/TimeManager.h"
+#include "economy/AdsManager.h"
+#include "economy/BonusModel.h"
+#include "economy/DalyRewardController.h"
+#include "economy/ShopTabs.h"
+#include "economy/ShopWindow.h"
+#include "economy/SpecialDealManager.h"
+#include "economy/StarterPack.h"
 #include "menus/MainMenuUtils.h"
 #include "menus/SorryWindow.h"
 #include "menus/calendar/ScrollSpan.h"
@@ -65,11 +75,70 @@ MainMenuController::MainMenuController(MainMenuView& view, MainMenuModel& model)
     : _view(view), _model(model) {
     _view.OnEpisodePlayButtonClick.Add([this] { OnEpisodePlayButtonClick(); });
     CheckForUpdateCurrentEpisode();
+    InitBonusMenu();
     _view.UpdateTicketState = [this](Engine::GameObject& ticket) {
         _view.NeedTicketUpdate(ticket);
     };
+    // Each ad pays its own reward, once, and only when it was watched to the end.
+    _view.ShowRewardedAd = [](std::function<void()> onRewarded) {
+        GameCore::ads().WatchRewardedVideo(std::move(onRewarded), {});
+    };
+    if (NavigationBarController* bar = _view.navigationBar) {
+        bar->refreshDailyRewardIndicator = [this] {
+            if (_view.dailyRewardWindow != nullptr) {
+                _view.dailyRewardWindow->UpdateNotifIndicatorStatus();
+            }
+        };
+    }
     _view.Init();
+    InitStarterPack();
     InitView();
+}
+
+MainMenuController::~MainMenuController() = default;
+
+void MainMenuController::InitBonusMenu() {
+    _bonus = std::make_unique<BonusModel>(_model.Storage());
+    _bonus->OpenToday(TimeManager::UtcNow());
+    if (_view.dailyRewardWindow != nullptr) {
+        _view.dailyRewardWindow->Init(*_bonus);
+    }
+}
+
+void MainMenuController::InitStarterPack() {
+    if (!StarterPack::IsAvailable(TimeManager::UtcNow()) || _view.StarterPackButton == nullptr) {
+        return;
+    }
+    _view.StarterPackButton->gameObject().SetActive(true);
+    Wire(_view.StarterPackButton, [this] { Show(_view.StarterPackPopup, true); });
+    if (_view.StarterPackBuyButton == nullptr) {
+        return;
+    }
+    Engine::WeakRef<MainMenuView> view(&_view);
+    StarterPack::BindBuyButton(*_view.StarterPackBuyButton, [view] {
+        MainMenuView* bought = view.Get();
+        if (bought == nullptr) {
+            return;
+        }
+        bought->StarterPackButton->gameObject().SetActive(false);
+        bought->StartCoroutine([](Engine::WeakRef<MainMenuView> shown) -> Engine::Routine {
+            co_await Engine::WaitForSeconds{0.5f};
+            if (MainMenuView* v = shown.Get()) {
+                Show(v->StarterPackPopup, false);
+            }
+        }(view));
+    });
+}
+
+void MainMenuController::BackToSeasons() {
+    // Opening the seasons closes the window open before, whose close leads here again.
+    if (_goingBackToSeasons) {
+        return;
+    }
+    if (NavigationBarController* bar = _view.navigationBar) {
+        bar->openSeasons();
+        bar->PressButton(bar->backButton);
+    }
 }
 
 void MainMenuController::CheckForUpdateCurrentEpisode() {
@@ -86,12 +155,21 @@ void MainMenuController::InitView() {
     });
     Wire(_view.DoubleRewardButton, [this] { OnDoubleRewardButtonClick(); });
     Wire(_view.ReplyButton, [this] { OnReplyButtonClick(); });
+    if (_view.CharacterChangerButton != nullptr) {
+        // Until the changer's screen is there, its button is shown but cannot be pressed.
+        _view.CharacterChangerButton->interactable =
+            Engine::Current().scenes().IsRegistered(Constants::System::kCharacterChangerScene);
+        Wire(_view.CharacterChangerButton, [this] { OnCharacterChangerButtonClick(); });
+    }
     if (_view.seasonWindow != nullptr) {
         Wire(_view.seasonWindow->continueButton, [this] { OnContinueButtonClick(); });
     }
     if (NavigationBarController* bar = _view.navigationBar) {
         bar->openSeasons = [this] {
+            _goingBackToSeasons = true;
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.seasonWindow);
+            _goingBackToSeasons = false;
+            _view.OfferStarterPack();
         };
         bar->openSettings = [this] {
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.settingsWindow);
@@ -105,15 +183,18 @@ void MainMenuController::InitView() {
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.achievmentWindow);
         };
         bar->showRewardedAd = _view.ShowRewardedAd;
-        for (AWindow* window : {_view.shopWindow, _view.settingsWindow, _view.dailyRewardWindow,
-                                _view.achievmentWindow}) {
+        for (AWindow* window : {_view.settingsWindow, _view.achievmentWindow}) {
             if (auto* standIn = dynamic_cast<MenuStandInWindow*>(window)) {
-                Wire(standIn->closeButton, [bar] {
-                    bar->openSeasons();
-                    bar->PressButton(bar->backButton);
-                });
+                Wire(standIn->closeButton, [this] { BackToSeasons(); });
             }
         }
+    }
+    // A window closed by its own button leaves the seasons behind it.
+    if (_view.shopWindow != nullptr) {
+        _view.shopWindow->onClosed.Add([this] { BackToSeasons(); });
+    }
+    if (_view.dailyRewardWindow != nullptr) {
+        Wire(_view.dailyRewardWindow->CloseButton, [this] { BackToSeasons(); });
     }
     MainMenuUtils& utils = GameCore::utils().menu();
     utils.Model = &_model;
@@ -130,6 +211,12 @@ void MainMenuController::ActOnEntryFlags() {
     }
     Show(_view.DoubleRewardPanel, state->_doubleReward);
     Show(_view.FBWarningPanel, state->ShowFB);
+    if (state->ShowOffer) {
+        GameCore::specialDealManager().Check();
+    }
+    if (state->ShowStarterPack) {
+        _view.OfferStarterPack();
+    }
     if (!state->OpenSettings) {
         CheckForSorryWindow();
     }
@@ -146,13 +233,14 @@ void MainMenuController::CheckForSorryWindow() {
 }
 
 void MainMenuController::OpenShop(int tab) {
-    if (_view.windowsHandler != nullptr) {
+    if (_view.windowsHandler != nullptr && _view.shopWindow != nullptr) {
         _view.windowsHandler->OpenNewWindowAndCloseLast(_view.shopWindow);
+        _view.shopWindow->ShowTabByIndex(static_cast<Constants::System::ShopTabs>(tab));
     }
-    Dbg::Log("[MainMenuController] :: OpenShop :: tab " + std::to_string(tab), Dbg::Cyan);
     if (_view.navigationBar != nullptr) {
         _view.navigationBar->PressButton(nullptr);
     }
+    _view.OfferStarterPack();
 }
 
 void MainMenuController::OnDoubleRewardButtonClick() {
@@ -220,6 +308,7 @@ void MainMenuController::OpenSeasonWindow() {
         _view.navigationBar->PressButton(nullptr);
     }
     _view.GoToPanel();
+    GameCore::specialDealManager().Check();
 }
 
 void MainMenuController::OnContinueButtonClick() {
@@ -322,6 +411,11 @@ void MainMenuController::StartEpisode() {
         _model.SetTickets(_model.Tickets() - 1);
     }
     GameCore::analytics().Send_EpisodeLoaded(season, episode);
+}
+
+void MainMenuController::OnCharacterChangerButtonClick() {
+    _model.SetState(std::make_shared<Model::PlayerStates::CharacterChangerState>(
+        Model::PlayerStates::CharacterChangerState::kFromMenu));
 }
 
 void MainMenuController::OnReplyButtonClick() {

@@ -6,7 +6,11 @@
 #include "core/base/SystemConstants.h"
 #include "core/windows/AWindow.h"
 #include "economy/CurrencyCounterLayout.h"
+#include "economy/DailyRewardLayout.h"
+#include "economy/DalyRewardController.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "economy/Timer.h"
 #include "menus/SorryWindow.h"
 #include "menus/mainmenu/EpisodeWindow.h"
@@ -80,6 +84,10 @@ void BuildHeader(MainMenuView& view, GameObject& root) {
     view.TicketsButton = &tickets;
     view.gemPosition = &gems.gameObject();
     view.ticketPosition = &tickets.gameObject();
+    Engine::Button& starterPack =
+        SmallButton("StarterPackButton", header, {0, -110}, {360, 80}, "Starter pack");
+    starterPack.gameObject().SetActive(false);
+    view.StarterPackButton = &starterPack;
     GameObject& gallery = ScreenLayout::Placed("GalleryHeader", header, 0.0f, {1080, 160});
     ScreenLayout::Label("Title", gallery, 0.0f, "Gallery");
     gallery.SetActive(false);
@@ -116,6 +124,8 @@ void BuildSeasonWindow(MainMenuView& view, GameObject& windows) {
     Engine::Button& resume = ScreenLayout::LabelledButton("ContinueButton", object, -560.0f, "");
     window.continueButton = &resume;
     window.continueButtonText = resume.gameObject().FindChild("Text")->GetComponent<Engine::Text>();
+    view.CharacterChangerButton =
+        &ScreenLayout::LabelledButton("CharacterChangerButton", object, -700.0f, "Change look");
     view.seasonWindow = &window;
 }
 
@@ -219,13 +229,14 @@ void MainMenuScene::Build(Engine::Scene&) {
     view.EpisodesPanel = &windows;
     BuildSeasonWindow(view, windows);
     BuildEpisodeWindow(view, windows);
-    view.shopWindow = &StandInWindow("ShopWindow", "Shop", windows);
     view.settingsWindow = &StandInWindow("SettingsWindow", "Settings", windows);
-    view.dailyRewardWindow = &StandInWindow("DailyRewardWindow", "Daily reward", windows);
     view.achievmentWindow = &StandInWindow("GalleryWindow", "Gallery", windows);
     GameObject& sorry = Engine::Current().Instantiate(SorryWindow::MakePrefab(), &windows);
     view.sorryWindow = sorry.GetComponent<SorryWindow>();
     BuildNavigationBar(view, root);
+    view.shopWindow = &ShopWindowLayout::Build(root);
+    view.dailyRewardWindow = &DailyRewardLayout::Build(root);
+    view.dailyRewardWindow->notifIndicator = view.navigationBar->dailyBonusIndicator;
     BuildPanels(view);
     BuildPreloader(view);
     // Last: it builds the screen from everything above.
