@@ -169,10 +169,12 @@ void MainMenuController::InitView() {
             _goingBackToSeasons = true;
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.seasonWindow);
             _goingBackToSeasons = false;
+            _view.ChangeHeaderView(false);
             _view.OfferStarterPack();
         };
         bar->openSettings = [this] {
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.settingsWindow);
+            _view.ChangeHeaderView(false);
         };
         bar->openDailyReward = [this] {
             if (_view.windowsHandler->GetCurrentWindow() != _view.dailyRewardWindow) {
@@ -181,6 +183,7 @@ void MainMenuController::InitView() {
         };
         bar->openGallery = [this] {
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.achievmentWindow);
+            _view.ChangeHeaderView(true);
         };
         bar->showRewardedAd = _view.ShowRewardedAd;
         for (AWindow* window : {_view.settingsWindow, _view.achievmentWindow}) {

@@ -201,6 +201,12 @@ void BuildPanels(MainMenuView& view) {
         &ScreenLayout::LabelledButton("DoubleRewardButton", doubleReward, 0.0f, "Watch an ad");
     view.FBWarningPanel =
         &Panel("FBWarningPanel", canvas, "Sign in to keep your progress on every device.", "Close");
+    GameObject& starterPack =
+        Panel("StarterPackPopup", canvas, "The starter pack: gems and tickets for a new arrival.",
+              "Not now");
+    view.StarterPackPopup = &starterPack;
+    view.StarterPackBuyButton =
+        &ScreenLayout::LabelledButton("StarterPackBuyButton", starterPack, 0.0f, "Buy");
 }
 
 void BuildPreloader(MainMenuView& view) {

@@ -8,10 +8,13 @@
 
 #include "core/base/SystemConstants.h"
 #include "data/NewStorage.h"
+#include "data/PreferenceKeys.h"
+#include "data/TimeManager.h"
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/MainMenuWorld.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/PageScroller.h"
+#include "platform/services/Preferences.h"
 
 namespace Menus::Testing {
 namespace {
@@ -192,6 +195,24 @@ TEST_F(MainMenuTest, AReplayWithoutATicketChangesNothing) {
     EXPECT_EQ(season().episodes.Count(), 5u);
     EXPECT_EQ(model().CurrentEpisode(), 6);
     EXPECT_FALSE(InEpisodePlayer());
+}
+
+TEST_F(MainMenuTest, TheStarterPackIsOfferedAtMostOnceInFourMinutes) {
+    Platform::Preferences& prefs = Platform::Preferences::Shared();
+    ASSERT_TRUE(PreferenceKeys::RecordFirstLaunch(prefs, TimeManager::UtcNow()));
+    Open(MainMenuState::Options{.offerStarterPack = true});
+    ASSERT_TRUE(view->StarterPackPopup->activeSelf());
+    EXPECT_TRUE(view->StarterPackButton->gameObject().activeSelf());
+    view->StarterPackPopup->SetActive(false);
+
+    // The shop and the seasons offer it too, but not again so soon.
+    controller().OpenShop(1);
+    engine->RunFor(239.0, 1.0f);
+    ASSERT_TRUE(Press("SeasonsButton"));
+    EXPECT_FALSE(view->StarterPackPopup->activeSelf());
+    engine->RunFor(2.0, 1.0f);
+    controller().OpenShop(0);
+    EXPECT_TRUE(view->StarterPackPopup->activeSelf());
 }
 
 TEST_F(MainMenuTest, TheMenuOpensAfreshOnceTheConnectionErrorScreenGoes) {

@@ -27,7 +27,7 @@ namespace Frontend {
 namespace {
 
 constexpr const char* kStatusLine =
-    " Enter/space: go on   digits: answers   letters: buttons   q: quit";
+    " Enter/space: go on   digits: answers   letters: buttons   arrows: scroll   q: quit";
 
 // Whether requests to the backend are still waiting for their answers.
 bool RequestsPending() {
