@@ -354,9 +354,21 @@ void MainMenuController::SubTickets() {
         Show(_view.TicketsWarningPanel, true);
         return;
     }
-    _model.aTicketIsRequiredToRedeem = required;
-    GameCore::analytics().Send_EpisodeOpened(_model.SeasonNumber(), _model.CurrentEpisode());
-    LoadEpisode();
+    // An episode the configuration counts but the content server does not have yet is not out:
+    // said so, rather than failing as a download.
+    Engine::WeakRef<MainMenuView> view(&_view);
+    _model.IsEpisodeOnContentServer([this, view, required](bool listed) {
+        if (!view) {
+            return;
+        }
+        if (!listed) {
+            Show(_view.NotReleasedPanel, true);
+            return;
+        }
+        _model.aTicketIsRequiredToRedeem = required;
+        GameCore::analytics().Send_EpisodeOpened(_model.SeasonNumber(), _model.CurrentEpisode());
+        LoadEpisode();
+    });
 }
 
 void MainMenuController::LoadEpisode() {

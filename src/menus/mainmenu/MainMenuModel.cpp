@@ -1,5 +1,6 @@
 #include "menus/mainmenu/MainMenuModel.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "backend/ConfigurationManager.h"
@@ -10,6 +11,7 @@
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/bundles/Bundle.h"
+#include "platform/bundles/BundleManifest.h"
 #include "story/appearance/BundleSprites.h"
 
 namespace Menus {
@@ -150,6 +152,25 @@ void MainMenuModel::GetEpisodeBundles(const std::string& episodeName,
                                       std::function<void()> callback) const {
     GameCore::bundles().LoadEpisode(EpisodeBundleName(SeasonNumber(), episodeName),
                                     std::move(progress), std::move(callback));
+}
+
+void MainMenuModel::IsEpisodeOnContentServer(std::function<void(bool)> callback) const {
+    const std::string bundle =
+        EpisodeBundleName(SeasonNumber(), "episode " + std::to_string(CurrentEpisode()));
+    auto listed = [bundle](const NewBundlesManager& bundles) {
+        const std::vector<std::string> all = bundles.Manifest->GetAllAssetBundles();
+        return std::find(all.begin(), all.end(), bundle) != all.end();
+    };
+    NewBundlesManager& bundles = GameCore::bundles();
+    if (bundles.Manifest != nullptr) {
+        callback(listed(bundles));
+        return;
+    }
+    bundles.LoadManifests(
+        bundle, [listed, callback = std::move(callback)](const std::vector<std::string>&) {
+            const NewBundlesManager& loaded = GameCore::bundles();
+            callback(loaded.Manifest != nullptr && listed(loaded));
+        });
 }
 
 std::string MainMenuModel::PostersBundleName(int seasonNumber) {

@@ -70,6 +70,9 @@ public:
     static std::string EpisodeBundleName(int seasonNumber, const std::string& episodeName);
     void GetEpisodeBundles(const std::string& episodeName, std::function<void(float)> progress,
                            std::function<void()> callback) const;
+    // Calls `callback` with whether the content server lists the bundle of the current episode,
+    // reading the main manifest first when it has not been read yet.
+    void IsEpisodeOnContentServer(std::function<void(bool)> callback) const;
     // The posters bundle's name of season `seasonNumber`: "posters", then "posters_s" + number.
     static std::string PostersBundleName(int seasonNumber);
     bool IsPostersLoaded(int seasonNumber) const;

@@ -5,6 +5,7 @@
 
 #include "core/base/SystemConstants.h"
 #include "core/windows/AWindow.h"
+#include "core/windows/WindowManager.h"
 #include "economy/CurrencyCounterLayout.h"
 #include "economy/DailyRewardLayout.h"
 #include "economy/DalyRewardController.h"
@@ -37,8 +38,10 @@ namespace Menus {
 
 namespace {
 
-constexpr int kPanelsSortingOrder = 100;
-constexpr int kPreloaderSortingOrder = 200;
+// Over the shop and the daily reward (whose canvases are the window manager's "over all" one),
+// under the blocker.
+constexpr int kPanelsSortingOrder = WindowManager::kOverAllSortingOrder + 10;
+constexpr int kPreloaderSortingOrder = WindowManager::kOverAllSortingOrder + 20;
 constexpr int kSeasonContainers = 4;
 constexpr Engine::Vector2 kWindowSize{1080.0f, 1500.0f};
 
@@ -191,6 +194,8 @@ void BuildPanels(MainMenuView& view) {
         &ScreenLayout::LabelledButton("TicketsWarningButton", noTickets, 0.0f, "Get tickets");
     view.NeedTicketInfo =
         &Panel("NeedTicketInfo", canvas, "A replay takes a ticket, and none is left.", "Close");
+    view.NotReleasedPanel =
+        &Panel("NotReleasedPanel", canvas, "This episode is not out yet. Come back soon!", "Close");
     view.LockedPanel =
         &Panel("LockedPanel", canvas, "Finish the episodes before this one to unlock it.", "Close");
     GameObject& doubleReward =

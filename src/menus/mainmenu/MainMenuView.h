@@ -63,6 +63,7 @@ public:
     Engine::Text* ReplyText = nullptr;
     Engine::GameObject* NeedTicketInfo = nullptr;
     Engine::GameObject* LockedPanel = nullptr;
+    Engine::GameObject* NotReleasedPanel = nullptr;  // the content server has no such episode
     Engine::GameObject* EpisodesPanel = nullptr;
     Engine::GameObject* Preloader = nullptr;
     Engine::GameObject* Header = nullptr;

@@ -62,6 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
                                0},
                       OpenCase{"no ticket, no episode", false, false, 2, 0, false, 0}));
 
+TEST_F(MainMenuTest, AnEpisodeTheContentServerDoesNotListIsNotOutAndTakesNoTicket) {
+    season().current_episode.SetValue("episode 4");
+    Open();
+
+    ASSERT_TRUE(Press("ContinueButton"));
+    RunAnswering(3.0);
+
+    EXPECT_TRUE(view->NotReleasedPanel->activeSelf());
+    EXPECT_FALSE(InEpisodePlayer());
+    EXPECT_EQ(storage().tickets.Value(), 2);
+}
+
 TEST_F(MainMenuTest, TheCalendarOpensOnTheCurrentEpisodeAndItsPlayButtonOpensIt) {
     season().current_episode.SetValue("episode 5");
     season().episodesPassed.SetValue("1\n2\n3\n4");

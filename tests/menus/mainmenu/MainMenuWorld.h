@@ -72,11 +72,12 @@ protected:
         EpisodeSelectController::SelectedEpisode() = 0;
     }
 
-    // Puts episode `number` of season 3 into the bundle table.
+    // Puts episode `number` of season 3 into the bundle table and the content server's list.
     void HaveEpisode(int number) {
         const std::string name = "episode " + std::to_string(number) + "_s3";
         GameCore::bundles().Bundles[name] = Customisation::Testing::MakeBundle(
             name, {{"builds/Start.json", Content::AssetKind::StoryBuild, R"({"nodes": []})"}});
+        GameCore::bundles().Manifest->SetDependencies(name, {});  // listed by the content server
     }
 
     Model::PlayerStates::Player& player() {
