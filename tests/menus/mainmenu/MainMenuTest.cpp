@@ -11,6 +11,7 @@
 #include "data/PreferenceKeys.h"
 #include "data/TimeManager.h"
 #include "menus/calendar/ScrollSpan.h"
+#include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuWorld.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/PageScroller.h"
@@ -93,6 +94,24 @@ TEST_F(MainMenuTest, TheCalendarOpensOnTheCurrentEpisodeAndItsPlayButtonOpensIt)
     RunAnswering(3.0);
     EXPECT_TRUE(InEpisodePlayer());
     EXPECT_EQ(storage().tickets.Value(), 1);
+}
+
+TEST_F(MainMenuTest, TheLastEpisodeOfAShortLastDayIsChosenAndTheWaitForItsPageEnds) {
+    GameCore::config().episodes_s3_count = 40;
+    season().current_episode.SetValue("episode 40");
+    std::string passed;
+    for (int n = 1; n <= 39; ++n) {
+        passed += std::to_string(n) + "\n";
+    }
+    season().episodesPassed.SetValue(passed);
+    Open();
+
+    ASSERT_TRUE(Press("SeasonPlayButton"));
+    engine->RunFor(2.0);
+
+    EXPECT_EQ(view->SeasonScroll->dayScroll()->TargetPanel(), 13);  // day 14
+    EXPECT_EQ(EpisodeSelectController::SelectedEpisode(), 40);
+    EXPECT_FALSE(view->episodeWindow->Polling());
 }
 
 TEST_F(MainMenuTest, ALockedEpisodeShowsTheLockedPanelAndAPassedOneOffersItsReplay) {
