@@ -225,6 +225,21 @@ void BuildPreloader(MainMenuView& view) {
     view.ProgressBar = &bar;
     ScreenLayout::Label("DownloadText", canvas, -100.0f, "Downloading the episode...");
     view.PreloaderTexts = MainMenuScene::kPreloaderTexts;
+    // The season's stars over the bar, switched on as the download starts.
+    GameObject& stars = ScreenLayout::Placed("AllStarsGameObject", canvas, 250.0f, {800, 100});
+    for (const float x : {-300.0f, 0.0f, 300.0f}) {
+        auto& image = ScreenLayout::Placed("Stars", stars, {x, 0.0f}, {100, 100})
+                          .AddComponent<Engine::Image>();
+        image.raycastTarget = false;
+        view.AllStars.push_back(&image);
+    }
+    for (int season = 1; season <= kSeasonContainers; ++season) {
+        auto sprite = std::make_shared<Engine::Sprite>();
+        sprite->name = "Stars S" + std::to_string(season);
+        view.PreloaderAllStars.push_back(std::move(sprite));
+    }
+    stars.SetActive(false);
+    view.AllStarsGameObject = &stars;
     view.Preloader = &canvas;
     canvas.SetActive(false);
 }

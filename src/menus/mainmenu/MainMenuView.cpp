@@ -218,6 +218,15 @@ Engine::Routine MainMenuView::ScrollToToday() {
 }
 
 void MainMenuView::GeneratePreloader() {
+    if (AllStarsGameObject != nullptr) {
+        AllStarsGameObject->SetActive(true);
+    }
+    const size_t season = static_cast<size_t>(Model->SeasonNumber());
+    if (season >= 1 && season <= PreloaderAllStars.size()) {
+        for (Engine::Image* stars : AllStars) {
+            stars->sprite = PreloaderAllStars[season - 1];
+        }
+    }
     std::vector<std::string> texts;
     const nlohmann::json parsed = nlohmann::json::parse(PreloaderTexts, nullptr, false);
     if (parsed.is_object() && parsed.contains("progress_bar") &&

@@ -12,6 +12,7 @@
 #include "menus/mainmenu/MainMenuModel.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
+#include "platform/engine/widgets/Sprite.h"
 
 class AWindow;
 class DalyRewardController;
@@ -74,6 +75,9 @@ public:
     Engine::Image* ProgressBar = nullptr;
     Engine::Text* PreloaderProgressBarUpperText = nullptr;
     std::string PreloaderTexts;  // JSON: {"progress_bar": [texts]}
+    std::vector<Engine::Image*> AllStars;
+    std::vector<Engine::SpritePtr> PreloaderAllStars;  // one per season, season 1 first
+    Engine::GameObject* AllStarsGameObject = nullptr;
 
     // One container per season, in season order, and the calendars built into them.
     std::vector<Engine::GameObject*> ScrollPanelsRootContainers;

@@ -13,8 +13,11 @@
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuWorld.h"
+#include "menus/mainmenu/NavigationBarController.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/PageScroller.h"
+#include "platform/engine/widgets/Text.h"
 #include "platform/services/Preferences.h"
 
 namespace Menus::Testing {
@@ -91,6 +94,12 @@ TEST_F(MainMenuTest, TheCalendarOpensOnTheCurrentEpisodeAndItsPlayButtonOpensIt)
     EXPECT_TRUE(picker->ticket->activeSelf());
 
     ASSERT_TRUE(picker->playButtonObject->GetComponent<Engine::Button>()->Click());
+    engine->RunFor(0.5);
+    // While the episode downloads: the preloader with the season's stars and its texts.
+    EXPECT_TRUE(view->Preloader->activeSelf());
+    EXPECT_FALSE(view->navigationBar->gameObject().activeSelf());
+    EXPECT_EQ(view->AllStars[0]->sprite->name, "Stars S3");
+    EXPECT_FALSE(view->PreloaderProgressBarUpperText->text().empty());
     RunAnswering(3.0);
     EXPECT_TRUE(InEpisodePlayer());
     EXPECT_EQ(storage().tickets.Value(), 1);
