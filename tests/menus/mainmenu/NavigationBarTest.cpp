@@ -1,16 +1,18 @@
 // The main menu's bar and ads: the free gem's countdown against the backend's own refill rules,
-// and each rewarded ad paying the reward of its own placement.
+// and each rewarded ad paying the reward of its own placement, once, when watched.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
+#include <memory>
 
 #include "data/NewStorage.h"
 #include "data/TimeManager.h"
+#include "economy/AdsManager.h"
 #include "economy/Timer.h"
 #include "menus/mainmenu/MainMenuWorld.h"
 #include "menus/mainmenu/NavigationBarController.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/services/Ads.h"
+#include "platform/services/FakeAds.h"
 #include "server/RefillRules.h"
 
 namespace Menus::Testing {
@@ -33,22 +35,32 @@ protected:
     }
 
     NavigationBarController& bar() { return *view->navigationBar; }
+};
 
-    // The ad service: each shown ad waits here until the test finishes it.
-    std::vector<std::function<void()>> ads;
-    void UseAds() {
-        view->ShowRewardedAd = [this](std::function<void()> onRewarded) {
-            ads.push_back(std::move(onRewarded));
-        };
-        bar().showRewardedAd = view->ShowRewardedAd;
+// The menu over the ads manager and a fake ad service whose shows the test ends.
+class MenuAdsTest : public NavigationBarTest {
+protected:
+    MenuAdsTest() {
+        auto fake = std::make_unique<Platform::FakeAds>();
+        ads = fake.get();
+        Platform::AdsService::SetShared(std::move(fake));
     }
-    void FinishAds() {
-        std::vector<std::function<void()>> shown;
-        shown.swap(ads);
-        for (auto& rewarded : shown) {
-            rewarded();
-        }
+    ~MenuAdsTest() override { Platform::AdsService::SetShared(nullptr); }
+
+    void LoadAnAd() {
+        ads->AnswerLoad(Platform::AdKind::Rewarded, true);
+        engine->RunFrames(1);
     }
+    // Shows the ad of `button` and ends it, watched to the end or skipped.
+    void WatchFrom(const char* button, bool watched) {
+        LoadAnAd();
+        ASSERT_TRUE(Press(button));
+        ads->AnswerShow(Platform::AdKind::Rewarded, watched);
+        engine->RunFrames(1);
+        uploads.AnswerAll();
+    }
+
+    Platform::FakeAds* ads = nullptr;
 };
 
 TEST_F(NavigationBarTest, TheFreeGemCountsDownToTheBackendsRefillAndUploadsOnceForIt) {
@@ -92,23 +104,27 @@ TEST_F(NavigationBarTest, ACountdownThatWouldEndInThePastIsNotStarted) {
     EXPECT_FALSE(bar().watchAdTimer->Running());
 }
 
-TEST_F(NavigationBarTest, EachRewardedAdPaysOnlyTheRewardOfItsOwnPlacement) {
+TEST_F(MenuAdsTest, EachRewardedAdPaysOnlyTheRewardOfItsOwnPlacementOnceWatched) {
     Open(MainMenuState::Options{.offerDoubleReward = true});
-    UseAds();
+    GameCore::ads();
+    engine->RunFrames(1);
+    ads->AnswerInitialize(true);
+    engine->RunFrames(1);
     storage().diamonds.SetValue(5);
     ASSERT_TRUE(view->DoubleRewardPanel->activeSelf());
 
-    ASSERT_TRUE(Press("DoubleRewardButton"));
-    FinishAds();
-    uploads.AnswerAll();
+    // Skipped: nothing is paid and nothing stays subscribed to pay later.
+    WatchFrom("DoubleRewardButton", false);
+    EXPECT_EQ(storage().diamonds.Value(), 5);
+    EXPECT_TRUE(view->DoubleRewardPanel->activeSelf());
+
+    WatchFrom("DoubleRewardButton", true);
     EXPECT_EQ(storage().diamonds.Value(), 6);
     EXPECT_EQ(storage().gem_per_video_new.Value(), 1);  // the free gem is still there
     EXPECT_FALSE(view->DoubleRewardPanel->activeSelf());
     EXPECT_TRUE(bar().watchAdButton->interactable);
 
-    ASSERT_TRUE(Press("WatchAdButton"));
-    FinishAds();
-    uploads.AnswerAll();
+    WatchFrom("WatchAdButton", true);
     EXPECT_EQ(storage().diamonds.Value(), 7);
     EXPECT_EQ(storage().gem_per_video_new.Value(), 0);
     EXPECT_FALSE(bar().watchAdButton->interactable);
