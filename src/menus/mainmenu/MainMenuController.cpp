@@ -120,13 +120,7 @@ void MainMenuController::InitStarterPack() {
         if (bought == nullptr) {
             return;
         }
-        bought->StarterPackButton->gameObject().SetActive(false);
-        bought->StartCoroutine([](Engine::WeakRef<MainMenuView> shown) -> Engine::Routine {
-            co_await Engine::WaitForSeconds{0.5f};
-            if (MainMenuView* v = shown.Get()) {
-                Show(v->StarterPackPopup, false);
-            }
-        }(view));
+        bought->StarterPackBought();
     });
 }
 

@@ -31,6 +31,7 @@ constexpr float kFadeSeconds = 0.2f;
 constexpr float kPreloaderTextSeconds = 2.0f;
 constexpr float kPollSeconds = 0.1f;
 constexpr float kStarterPackOfferSeconds = 240.0f;
+constexpr float kStarterPackClosingSeconds = 0.5f;
 
 }  // namespace
 
@@ -281,6 +282,20 @@ void MainMenuView::OfferStarterPack() {
     }
     MainMenuModel::isShowStarterPackByTime() = false;
     StartCoroutine(RearmStarterPackOffer());
+}
+
+void MainMenuView::StarterPackBought() {
+    if (StarterPackButton != nullptr) {
+        StarterPackButton->gameObject().SetActive(false);
+    }
+    StartCoroutine(CloseStarterPackPopup());
+}
+
+Engine::Routine MainMenuView::CloseStarterPackPopup() {
+    co_await Engine::WaitForSeconds{kStarterPackClosingSeconds};
+    if (StarterPackPopup != nullptr) {
+        StarterPackPopup->SetActive(false);
+    }
 }
 
 Engine::Routine MainMenuView::RearmStarterPackOffer() {

@@ -125,6 +125,8 @@ public:
     // Shows the starter-pack pop-up when the pack is on sale and no offer was shown in the last
     // 240 seconds (on this or another screen); the wait starts again from now.
     void OfferStarterPack();
+    // After a purchase: the pack's button goes, its pop-up half a second later.
+    void StarterPackBought();
 
 protected:
     // Listens for overlays going: after the connection error screen the menu opens afresh.
@@ -138,6 +140,7 @@ private:
     Engine::Routine ChangePreloaderText(std::vector<std::string> texts);
     // Lets the next starter-pack offer show after the wait; stops with the screen.
     Engine::Routine RearmStarterPackOffer();
+    Engine::Routine CloseStarterPackPopup();
 
     std::optional<Engine::Signal<Engine::Scene&>::Token> _sceneUnloaded;
 };
