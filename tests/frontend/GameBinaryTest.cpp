@@ -117,8 +117,31 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
 }
 
-// The three episodes of the sample, the stand-ins between them, a premium answer too dear and one
-// bought, and Back, up to the loading screen's word that there is no more.
+// The main menu from its start: the wheel rolled with the arrow keys, an episode opened from the
+// calendar for a ticket, replayed for the last one, no ticket left, five bought, and episode 2
+// opened with one of them.
+TEST_F(GameBinaryTest, TheMainMenuOpensReplaysAndSellsTicketsForEpisodes) {
+    const std::string script = Fixture("main_menu.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+
+    // Season 4 in the middle cannot be opened; the chosen card is marked.
+    const std::string rolled = ScreenAfter(ran.output, "wait 1.5");
+    EXPECT_NE(rolled.find("* The Last Dance\n"), std::string::npos) << ran.output;
+    EXPECT_NE(rolled.find("[·] Open season\n"), std::string::npos) << ran.output;
+    // The new season's calendar: the first episode playable, the others locked.
+    EXPECT_NE(ScreenAfter(ran.output, "expect EPISODE 1").find("(locked)\n"), std::string::npos)
+        << ran.output;
+    EXPECT_NE(
+        ScreenAfter(ran.output, "expect Replay episode 1?")
+            .find("│ Replay episode 1? It starts again from its beginning, for a ticket. │\n"),
+        std::string::npos)
+        << ran.output;
+}
+
+// The three episodes of the sample, the stand-ins and the main menu between them, a premium answer
+// too dear and one bought, and Back, up to the menu's word that more episodes are coming.
 TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const std::string script = Fixture("whole_sample.txt");
     ASSERT_FALSE(script.empty()) << "missing script fixture";
@@ -178,7 +201,12 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     // Not one wait in the script: every command waited for what it needed.
     EXPECT_EQ(script.find("\nwait "), std::string::npos);
 
-    EXPECT_NE(ran.output.find("That is the story so far"), std::string::npos) << ran.output;
+    // Two episodes were opened from the menu, a ticket each.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("Tickets 0\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("New episodes of Summer Heat are on their way."), std::string::npos)
+        << ran.output;
 }
 
 // The example script of the README, as a reader would copy it: it needs no waits.

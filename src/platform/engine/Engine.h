@@ -120,6 +120,13 @@ public:
 
     // Screen size in pixels.
     Vector2 screenSize{1080.0f, 1920.0f};
+    // The pointer as Input last saw it: held between a press and its release, and where it is
+    // (screen pixels), so that a widget can follow a drag frame by frame.
+    struct PointerState {
+        bool held = false;
+        Vector2 position;
+    };
+    PointerState pointer;
 
 private:
     friend class EngineInternals;

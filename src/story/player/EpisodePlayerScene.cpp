@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/windows/WindowManager.h"
-#include "economy/ResourceComponent.h"
+#include "economy/CurrencyCounterLayout.h"
 #include "economy/ShopWindow.h"
 #include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
@@ -18,6 +18,8 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Tween.h"
 #include "platform/engine/widgets/WidgetRole.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/player/EffectsManager.h"
@@ -300,26 +302,6 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.AlertBox = &alertTween;
 }
 
-// A balance counter inside `button`: its caption, the balance, and the "+N"/"-N" change that
-// rises and fades. The ticket counter runs no refill countdown here; the main menu's does.
-void AddCounter(Engine::Button& button, Currency type, const char* caption) {
-    GameObject& object = button.gameObject();
-    Words("Caption", &object, -40.0f, 0.0f, 140.0f, 60.0f, 32.0f).SetText(caption);
-    auto& counter = object.AddComponent<ResourceComponent>();
-    counter.currencyType = type;
-    counter.textBox = &Words("Balance", &object, 70.0f, 0.0f, 80.0f, 60.0f, 32.0f);
-    Engine::Text& change = Words("Change", &object, 70.0f, 50.0f, 80.0f, 60.0f, 32.0f);
-    counter.animText = &change;
-    counter.alphaTween = &change.gameObject().AddComponent<Engine::Tween>();
-    counter.alphaTween->SetFloat(1.0f, 0.0f, [&change](float alpha) {
-        Engine::Color color = change.color();
-        color.a = alpha;
-        change.SetColor(color);
-    });
-    counter.positionTween = &change.gameObject().AddComponent<Engine::Tween>();
-    counter.positionTween->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 40.0f, 0.0f});
-}
-
 void BuildPanels(EpisodeView& view, GameObject& root) {
     // The panels slide between their two positions relative to these anchors: in view at the
     // start, further in when tapped.
@@ -341,11 +323,12 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
                 Role::Toolbar);
     Engine::Button& shop =
         Marked(PlacedButton("ShopButton", &header, -30.0f, 0.0f, 280.0f, 90.0f), Role::Counter);
-    AddCounter(shop, Currency::Gems, "Gems");
+    CurrencyCounterLayout::AddCounter(shop.gameObject(), Currency::Gems, "Gems");
     view.ShopButton = &shop;
     Engine::Button& getGems = Marked(
         PlacedButton("GetDiamondsButton", &header, 260.0f, 0.0f, 280.0f, 90.0f), Role::Counter);
-    AddCounter(getGems, Currency::Tickets, "Tickets");
+    // The ticket counter runs no refill countdown here; the main menu's does.
+    CurrencyCounterLayout::AddCounter(getGems.gameObject(), Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
     // An icon only: the front ends call it by its label and show its state.
     Engine::Button& sound = Marked(

@@ -16,6 +16,7 @@
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "frontend/ScriptRunner.h"
+#include "frontend/ScrollKeys.h"
 #include "frontend/Terminal.h"
 #include "frontend/TextEntry.h"
 #include "platform/engine/Engine.h"
@@ -28,7 +29,7 @@ namespace Frontend {
 namespace {
 
 constexpr const char* kStatusLine =
-    " Enter/space: go on   digits: answers   letters: buttons   arrows: < >   q: quit";
+    " Enter/space: go on   digits: answers   letters: buttons   arrows: turn, scroll   q: quit";
 
 // Whether requests to the backend are still waiting for their answers.
 bool RequestsPending() {
@@ -107,9 +108,14 @@ bool Game::HandleKey(char key) {
     if (key == 'q' || key == 'Q') {
         return false;
     }
-    // The arrow keys (and '<', '>') turn a carousel: they press its arrow buttons.
-    if (key == Terminal::kLeft || key == Terminal::kRight) {
-        _capture->PressNamed(_capture->Capture(), std::string(1, key));
+    // Left and right turn a carousel (its arrow buttons) when one is on screen, else they page
+    // the scroller on top; up and down roll the wheel.
+    if (ScrollKeys::Arrow arrow; ScrollKeys::FromKey(key, arrow)) {
+        const bool sideways = arrow == ScrollKeys::Arrow::Left || arrow == ScrollKeys::Arrow::Right;
+        const std::string button = arrow == ScrollKeys::Arrow::Left ? "<" : ">";
+        if (!sideways || !_capture->PressNamed(_capture->Capture(), button)) {
+            ScrollKeys::Apply(*_engine, arrow);
+        }
         return true;
     }
     // Caps lock on still presses the buttons.

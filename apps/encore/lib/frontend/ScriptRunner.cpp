@@ -12,6 +12,7 @@
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "frontend/TextEntry.h"
+#include "frontend/ScrollKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/InputField.h"
 #include "platform/services/SandboxAds.h"
@@ -109,6 +110,13 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
         }
         TextEntry::TypeLine(*field, argument);
         return "";
+    }
+    if (command == "key") {
+        ScrollKeys::Arrow arrow;
+        if (!ScrollKeys::FromWord(argument.c_str(), arrow)) {
+            return "key needs up, down, left or right";
+        }
+        return ScrollKeys::Apply(_engine, arrow) ? "" : "nothing to scroll with " + argument;
     }
     if (command == "wait") {
         double seconds = 0.0;

@@ -25,6 +25,11 @@ public:
     virtual bool TakesClickNow() const { return true; }
     virtual void OnPointerDown(const PointerEvent& event) {}
     virtual void OnPointerUp(const PointerEvent& event) {}
+    // The pointer moved while this handler holds the press (it took the down).
+    virtual void OnPointerDrag(const PointerEvent& event) {}
+    // A pad that is dragged rather than tapped (a wheel's): front ends without a pointer drag it
+    // with keys.
+    virtual bool FollowsDrags() const { return false; }
     // Down and up both landed on this handler.
     virtual void OnPointerClick(const PointerEvent& event) {}
 };
