@@ -22,6 +22,7 @@
 #include "core/flow/StartupServices.h"
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
+#include "customisation/CharacterChangerScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/engine/Engine.h"
@@ -87,6 +88,7 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     scenes.Register(static_cast<int>(Constants::System::Scene::Preloader),
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
+    Customisation::CharacterChangerScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }

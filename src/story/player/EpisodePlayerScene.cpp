@@ -245,7 +245,8 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     Engine::Button& getGems = MakeButton("GetDiamondsButton", &header);
     AddCounter(getGems, Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
-    Engine::Button& sound = MakeButton("SoundButton", &header);
+    // Its caption says whether music plays, for front ends that show no icon.
+    Engine::Button& sound = MakeButton("SoundButton", &header, "Music");
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
     auto off = std::make_shared<Engine::Sprite>();
@@ -368,7 +369,8 @@ std::shared_ptr<Engine::AnimatorController> EpisodePlayerScene::GlobalAnimatorCo
 
 void EpisodePlayerScene::Build(Engine::Scene&) {
     GameObject& audio = Make("Audio", nullptr);
-    audio.AddComponent<Engine::AudioSource>();
+    // Through the music level, so that the music switch silences it.
+    audio.AddComponent<Engine::AudioSource>().outputAudioMixerGroup = "Music";
     audio.AddComponent<EpisodePlayerAudio>();
 
     GameObject& root = Make("EpisodePlayer", nullptr);
