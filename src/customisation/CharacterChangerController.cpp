@@ -10,6 +10,8 @@
 #include "core/windows/TransitionManager.h"
 #include "customisation/CharacterChangerModel.h"
 #include "customisation/CharacterChangerView.h"
+#include "economy/ShopWindow.h"
+#include "economy/StarterPack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
@@ -72,14 +74,30 @@ void CharacterChangerController::Init() {
     OnClick(View.RightSliderButton, [this] { View.NextItem(true); });
     OnClick(View.GetDiamondsButton, [this] { OpenShop(); });
     OnClick(View.DiamondButton, [this] { OpenShop(); });
-    OnClick(View.CloseShopButton, [this] { CloseShop(); });
+    if (View.ShopWindow != nullptr) {
+        // The shop's own Close button closes it; the shade behind it goes too.
+        View.ShopWindow->onClosed.Add([this] {
+            if (View.ShopBg != nullptr) {
+                View.ShopBg->SetActive(false);
+            }
+        });
+    }
+    if (View.StarterPackBuyButton != nullptr) {
+        StarterPack::BindBuyButton(*View.StarterPackBuyButton, [this] {
+            if (View.StarterPack != nullptr) {
+                View.StarterPack->SetActive(false);
+            }
+        });
+    }
 }
 
 void CharacterChangerController::Finish() {
     // Once confirmed the look is on its way: a second Finish or a Cancel would save twice or
     // undo what is being saved.
-    View.FinishButton->onClick.Clear();
-    View.CancelButton->onClick.Clear();
+    for (Engine::Button* button : {View.FinishButton, View.CancelButton}) {
+        button->onClick.Clear();
+        button->interactable = false;
+    }
     View.StartCoroutine(ShowChoiceEffect());
 }
 
@@ -100,7 +118,7 @@ void CharacterChangerController::OpenShop() {
         View.ShopBg->SetActive(true);
     }
     if (View.ShopWindow != nullptr) {
-        View.ShopWindow->SetActive(true);
+        View.ShopWindow->Open(Constants::System::ShopTabs::gems);
     }
 }
 
@@ -108,8 +126,8 @@ void CharacterChangerController::CloseShop() {
     if (View.ShopBg != nullptr) {
         View.ShopBg->SetActive(false);
     }
-    if (View.ShopWindow != nullptr) {
-        View.ShopWindow->SetActive(false);
+    if (View.ShopWindow != nullptr && View.ShopWindow->gameObject().activeSelf()) {
+        View.ShopWindow->Close();
     }
 }
 

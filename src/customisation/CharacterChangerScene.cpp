@@ -8,6 +8,8 @@
 #include "customisation/CharacterChangerManager.h"
 #include "customisation/CharacterChangerView.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Canvas.h"
@@ -43,18 +45,30 @@ Engine::Image& Layer(const char* name, GameObject& parent) {
     return image;
 }
 
+// Places the `index`-th of `count` buttons of a row, left to right, narrowed to fit.
+void SideBySide(Engine::Button& button, size_t index, size_t count) {
+    const float width = kRowSize.x / static_cast<float>(count);
+    GameObject& object = button.gameObject();
+    object.transform.localPosition.x =
+        (static_cast<float>(index) + 0.5f) * width - kRowSize.x / 2.0f;
+    object.GetComponent<Engine::RectTransform>()->size.x = width - 10.0f;
+}
+
 // A row holding `colours`, each a button named by its colour and labelled with its name.
 GameObject& Palette(const char* name, GameObject& parent, float y, const HairColour* colours,
                     size_t count) {
     GameObject& row = ScreenLayout::Placed(name, parent, y, kRowSize);
     for (size_t i = 0; i < count; ++i) {
-        ScreenLayout::LabelledButton(colours[i].hex, row, 0.0f, colours[i].label);
+        SideBySide(ScreenLayout::LabelledButton(colours[i].hex, row, 0.0f, colours[i].label), i,
+                   count);
     }
     return row;
 }
 
 void BuildFigure(CharacterChangerView& view, GameObject& root) {
     GameObject& figure = ScreenLayout::Placed("Figure", root, 250.0f, kLayerSize);
+    // Behind the heroine.
+    view.BackgroundImage = &Layer("BackgroundImage", figure);
     view.PlayerBodyImage = &Layer("PlayerBodyImage", figure);
     view.PlayerFaceImage = &Layer("PlayerFaceImage", figure);
     view.PlayerDressImage = &Layer("PlayerDressImage", figure);
@@ -89,6 +103,8 @@ void BuildControls(CharacterChangerView& view, GameObject& root) {
     view.LeftSliderButton = &ScreenLayout::LabelledButton("LeftSliderButton", carousel, 0.0f, "<");
     view.RightSliderButton =
         &ScreenLayout::LabelledButton("RightSliderButton", carousel, 0.0f, ">");
+    SideBySide(*view.LeftSliderButton, 0, 2);
+    SideBySide(*view.RightSliderButton, 1, 2);
 
     view.HairColorPickers_s1 =
         &Palette("HairColorPickers_s1", root, -340.0f, kSeasonColours, std::size(kSeasonColours));
@@ -100,7 +116,7 @@ void BuildControls(CharacterChangerView& view, GameObject& root) {
     view.colorPicker = &picker.AddComponent<Engine::ColorPicker>();
     picker.SetActive(false);
 
-    view.tattooPicker = &ScreenLayout::Placed("TattooPicker", root, -300.0f, kRowSize);
+    view.tattooPicker = &ScreenLayout::Placed("TattooPicker", root, -150.0f, kRowSize);
     GameObject& price = ScreenLayout::Placed("ClothesDiamondsPanel", root, -600.0f, kRowSize);
     ScreenLayout::Label("Caption", price, 0.0f, "Price in gems");
     view.ClothesDiamondsPanel = &price;
@@ -133,11 +149,16 @@ void BuildWindows(CharacterChangerView& view, GameObject& root) {
     view.GetDiamondsButton->onClick.Add([&warning] { warning.SetActive(false); });
     view.DiamondsWarningPanel = &warning;
 
-    view.ShopBg = &Cover("ShopBg", root, WindowManager::kOverAllSortingOrder);
-    GameObject& shop = ScreenLayout::Placed("ShopWindow", *view.ShopBg, 0.0f, kRowSize);
-    ScreenLayout::Label("Title", shop, 200.0f, "Shop");
-    view.ShopWindow = &shop;
-    view.CloseShopButton = &ScreenLayout::LabelledButton("CloseShopButton", shop, -200.0f, "Close");
+    GameObject& starterPack = ScreenLayout::Placed("StarterPack", warning, -350.0f, kRowSize);
+    ScreenLayout::Label("Text", starterPack, 60.0f, "Starter pack: gems and tickets for less");
+    view.StarterPackBuyButton =
+        &ScreenLayout::LabelledButton("StarterPackBuyButton", starterPack, -60.0f, "Buy the pack");
+    view.StarterPack = &starterPack;
+
+    // The shade behind the shop; the shop window itself lies on a canvas of its own above it.
+    view.ShopBg = &Cover("ShopBg", root, WindowManager::kUnderAllSortingOrder);
+    view.ShopWindow = &ShopWindowLayout::Build(root);
+    view.CloseShopButton = view.ShopWindow->CloseButton;
 
     GameObject& effect = Cover("AppearanceChoiceEffect", root, WindowManager::kOverAllSortingOrder);
     ScreenLayout::Label("Text", effect, 0.0f, "A new look!");
@@ -151,7 +172,6 @@ void CharacterChangerScene::Build(Engine::Scene&) {
     // The backdrop: presses that miss the changer's controls stop here.
     root.AddComponent<Engine::Image>().color = Engine::Color{0.1f, 0.08f, 0.12f, 1.0f};
     auto& view = root.AddComponent<CharacterChangerView>();
-    view.BackgroundImage = &Layer("BackgroundImage", root);
     BuildFigure(view, root);
     BuildHeader(view, root);
     BuildControls(view, root);

@@ -6,12 +6,16 @@
 #include "analytics/ProductLogManager.h"
 #include "core/base/Dbg.h"
 #include "core/player/CharacterChangerState.h"
+#include "data/TimeManager.h"
 #include "data/values/SeasonData.h"
+#include "economy/ShopWindow.h"
+#include "economy/StarterPack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/ColorPicker.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/AppearanceAtlas.h"
 #include "story/appearance/RestorePlayerView.h"
@@ -24,6 +28,7 @@ constexpr const char* kNeutralFace = "Basic";
 constexpr const char* kDefaultHair = "hair_0";
 constexpr const char* kSwimsuit = "Swims";
 constexpr const char* kBackground = "girls dressing room";
+constexpr Engine::Vector2 kTattooButtonSize{700.0f, 90.0f};
 
 void Show(Engine::GameObject* object, bool shown) {
     if (object != nullptr) {
@@ -98,8 +103,10 @@ void CharacterChangerView::InitView() {
     } else {
         Dbg::Log("Unknown CharacterChanger state type", Dbg::Red);
     }
-    Show(ShopWindow, false);
     Show(ShopBg, false);
+    if (ShopWindow != nullptr) {
+        ShopWindow->Init(Model->_productLog, false);
+    }
     DrawHeroine();
     if (SeasonData* season = Model->Season()) {
         tattoos.Init(Model->GetGeneratedTattooList(), *season, PlayerTattooSpots.size());
@@ -191,9 +198,14 @@ void CharacterChangerView::BuildTattooButtons() {
     }
     const SpriteList& previews = Model->TattooPreviewAtlas();
     Engine::GameObject& picker = *tattooPicker;
+    float y = 0.0f;
     for (const Tattoo& tattoo : tattoos.Catalogue()) {
         Engine::GameObject& object =
             Engine::Current().CreateObject("Tattoo " + tattoo.Name, &picker);
+        // One under the other, from the top of the picker.
+        object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
+        object.AddComponent<Engine::RectTransform>().size = kTattooButtonSize;
+        y -= kTattooButtonSize.y + 10.0f;
         auto& image = object.AddComponent<Engine::Image>();
         image.sprite = AppearanceAtlas::Named(previews, tattoo.Name + "Preview");
         Engine::Current().CreateObject("Text", &object).AddComponent<Engine::Text>();
@@ -271,6 +283,7 @@ void CharacterChangerView::Choose() {
     }
     if (Model->Gems() - tattoos.GetSumCost() < 0) {
         Show(DiamondsWarningPanel, true);
+        Show(StarterPack, StarterPack::IsAvailable(TimeManager::UtcNow()));
         return;
     }
     _state = static_cast<CharacterChangerStep>(static_cast<int>(_state) + 1);

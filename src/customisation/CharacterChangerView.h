@@ -23,6 +23,8 @@ class Image;
 class Text;
 }  // namespace Engine
 
+class ShopWindow;
+
 namespace Customisation {
 
 class CharacterChangerView : public SceneView<CharacterChangerModel> {
@@ -43,6 +45,7 @@ public:
     Engine::Button* ColorPickerButton = nullptr;
     Engine::Button* GetDiamondsButton = nullptr;
     Engine::Button* DiamondButton = nullptr;
+    // The shop's own Close button.
     Engine::Button* CloseShopButton = nullptr;
 
     Engine::Image* ExitButtonImage = nullptr;
@@ -53,7 +56,10 @@ public:
     Engine::Text* ClothesDiamondsText = nullptr;
     Engine::GameObject* DiamondsWarningPanel = nullptr;
     Engine::GameObject* ShopBg = nullptr;
-    Engine::GameObject* ShopWindow = nullptr;
+    ::ShopWindow* ShopWindow = nullptr;
+    // Offered beside the not-enough-gems warning while the starter pack is on sale.
+    Engine::GameObject* StarterPack = nullptr;
+    Engine::Button* StarterPackBuyButton = nullptr;
     // Hair colour buttons, named by their colour ("RRGGBB"): season 2 has a palette of its own.
     Engine::GameObject* HairColorPickers_s1 = nullptr;
     Engine::GameObject* HairColorPickers_s2 = nullptr;

@@ -11,6 +11,7 @@
 #include "customisation/CharacterChangerController.h"
 #include "customisation/CharacterChangerScene.h"
 #include "customisation/CharacterChangerView.h"
+#include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
@@ -245,6 +246,26 @@ TEST_F(CharacterChangerTest, PaidTattoosNeedTheGemsAndStayBoughtWhenTakenOff) {
         engine->scenes().UnloadSceneAsync(Constants::System::kCharacterChangerScene);
         engine->RunFrames(2);
     }
+}
+
+TEST_F(CharacterChangerTest, TooFewGemsOfferTheShopOnItsGemsTab) {
+    Storage().diamonds.SetValue(5);
+    OpenChanger(CharacterChangerState::kFromEpisode);
+    ChooseUntil(Step::tattoo);
+    PressTattoo("rose");
+    Press(changer->ChooseButton);
+    ASSERT_TRUE(Shown(changer->DiamondsWarningPanel));
+    Press(changer->GetDiamondsButton);
+    EXPECT_FALSE(Shown(changer->DiamondsWarningPanel));
+    ASSERT_NE(changer->ShopWindow, nullptr);
+    EXPECT_TRUE(changer->ShopWindow->gameObject().activeInHierarchy());
+    EXPECT_EQ(changer->ShopWindow->CurrentTab(), Constants::System::ShopTabs::gems);
+    EXPECT_TRUE(Shown(changer->ShopBg));
+    Press(changer->CloseShopButton);
+    engine->RunFor(1.0);
+    EXPECT_FALSE(changer->ShopWindow->gameObject().activeInHierarchy());
+    EXPECT_FALSE(Shown(changer->ShopBg));
+    EXPECT_EQ(changer->_state, Step::tattoo) << "the pick waits for the gems";
 }
 
 TEST_F(CharacterChangerTest, ThePriceBadgeShowsWhatThePickStillCosts) {
