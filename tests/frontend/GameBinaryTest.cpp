@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "server/SqliteConnection.h"
 #include "support/TestTempFolder.h"
 
 namespace {
@@ -109,6 +110,28 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
               std::string::npos)
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
+}
+
+// A new look chosen over the episode: the hair, a tattoo too dear and one bought, and the same
+// line again with the heroine drawn anew. Her name comes from a builder visit of an earlier run,
+// written into the embedded backend's database between the two runs.
+TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLine) {
+    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\nquit\n").status, 0);
+    {
+        std::string error;
+        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        ASSERT_NE(db, nullptr) << error;
+        ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.Name', 'Mia') "
+                           "WHERE season = 's3' AND episode = ''"),
+                  "");
+    }
+    const std::string script = Fixture("character_changer.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::string back = ScreenAfter(ran.output, "wait 4");
+    EXPECT_NE(back.find("[PlayerBodyImage: European]"), std::string::npos) << back;
+    EXPECT_EQ(back.find("Choose"), std::string::npos) << "the changer is gone: " << back;
 }
 
 // The three episodes of the sample, the stand-ins between them, a premium answer too dear and one
