@@ -134,8 +134,8 @@ TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLin
     EXPECT_EQ(back.find("Choose"), std::string::npos) << "the changer is gone: " << back;
 }
 
-// The three episodes of the sample, the stand-ins between them, a premium answer too dear and one
-// bought, and Back, up to the loading screen's word that there is no more.
+// The three episodes of the sample, the stand-ins and the main menu between them, a premium answer
+// too dear and one bought, and Back, up to the menu's word that more episodes are coming.
 TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const std::string script = Fixture("whole_sample.txt");
     ASSERT_FALSE(script.empty()) << "missing script fixture";
@@ -179,7 +179,12 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
               std::string::npos)
         << ran.output;
 
-    EXPECT_NE(ran.output.find("That is the story so far"), std::string::npos) << ran.output;
+    // Two episodes were opened from the menu, a ticket each.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("Tickets 0\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("New episodes of Summer Heat are on their way."), std::string::npos)
+        << ran.output;
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {

@@ -1,6 +1,7 @@
 // The scenes of the game: the persistent "GameManager" scene first, whose application object opens
-// the loading screen, where the start-up runs and then enters the episode player; stand-ins for
-// the screens an episode can end into that are not built yet. The "GameManager" object also holds
+// the loading screen, where the start-up runs and then enters the episode player; the main menu,
+// where an episode ends; stand-ins for the other screens an episode can end into that are not
+// built yet. The "GameManager" object also holds
 // the analytics: the event sender of the analytics hub and the product-analytics log, both
 // written to their files in the data directory (see Platform::AnalyticsLog).
 #include "core/flow/GameScenes.h"
@@ -25,6 +26,7 @@
 #include "customisation/CharacterChangerScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "menus/mainmenu/MainMenuScene.h"
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"
 
@@ -89,6 +91,7 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
     Customisation::CharacterChangerScene::Register(scenes);
+    Menus::MainMenuScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }

@@ -123,6 +123,13 @@ public:
     Vector2 screenSize{1080.0f, 1920.0f};
     // The mixer every audio source plays through (AudioSource::outputAudioMixerGroup).
     AudioMixer audioMixer;
+    // The pointer as Input last saw it: held between a press and its release, and where it is
+    // (screen pixels), so that a widget can follow a drag frame by frame.
+    struct PointerState {
+        bool held = false;
+        Vector2 position;
+    };
+    PointerState pointer;
 
 private:
     friend class EngineInternals;

@@ -346,14 +346,13 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     EXPECT_TRUE(Logged("/bundles/episode%201_s3"));
 }
 
-TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
+TEST_F(StartupTest, AnEpisodeEndingInTheMainMenuGoesOnWithTheNextEpisodeFromIt) {
     StartGame();
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ASSERT_TRUE(EndTheEpisodeInto(2));
-    EXPECT_NE(engine->Find("GoOn"), nullptr);
     log.clear();
 
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     EXPECT_NE(GameCore::bundles().FindBundle("episode 2_s3"), nullptr);
     EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
@@ -378,16 +377,18 @@ TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAn
     StartGame();
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }));
 
-    const auto status = [this] {
-        Engine::GameObject* text = engine->Find("Status");
-        return text != nullptr ? text->GetComponent<Engine::Text>()->text() : std::string();
+    // The menu's calendar shows its last page, which says that more is coming.
+    const auto announced = [this] {
+        for (const Engine::Text* text : engine->FindObjectsOfType<Engine::Text>()) {
+            if (text->text() == "New episodes of Summer Heat are on their way.") {
+                return true;
+            }
+        }
+        return false;
     };
-    ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
-        << status();
-    // Told as a reader names the episode, not by its bundle.
-    EXPECT_EQ(status(), "That is the story so far: episode 4 of season 3 is not out yet.");
+    ASSERT_TRUE(RunUntil(announced));
     engine->RunFor(1.0);
     EXPECT_FALSE(ErrorScreenUp());
     EXPECT_FALSE(Logged("/bundles/episode%204_s3"));
