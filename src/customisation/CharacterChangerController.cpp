@@ -142,7 +142,14 @@ void CharacterChangerController::UnloadAsyncThisScene() {
                       ? dynamic_cast<CharacterChangerState*>(Model.State().get())
                       : nullptr;
     if (state != nullptr) {
+        const bool toMenu = state->prevState == CharacterChangerState::kFromMenu;
         state->Close(*Model.player);
+        // The episode player uncovers itself when it sees the changer go; the menu keeps
+        // running underneath without looking, so the changer takes its cover away.
+        if (toMenu) {
+            GameCore::transition().DoTransition(TransitionMode::Out, TransitionMaterial::Stars,
+                                                0.0f, 1.0f, true, {});
+        }
         return;
     }
     Dbg::Log("Unknown state", Dbg::Red);

@@ -15,6 +15,7 @@
 #include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/ColorPicker.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/LayoutGroup.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Text.h"
 #include "ui/ScreenLayout.h"
@@ -45,22 +46,25 @@ Engine::Image& Layer(const char* name, GameObject& parent) {
     return image;
 }
 
-// Places the `index`-th of `count` buttons of a row, left to right, narrowed to fit.
-void SideBySide(Engine::Button& button, size_t index, size_t count) {
-    const float width = kRowSize.x / static_cast<float>(count);
-    GameObject& object = button.gameObject();
-    object.transform.localPosition.x =
-        (static_cast<float>(index) + 0.5f) * width - kRowSize.x / 2.0f;
-    object.GetComponent<Engine::RectTransform>()->size.x = width - 10.0f;
+// A row whose layout group places the buttons made in it, left to right.
+GameObject& Row(const char* name, GameObject& parent, float y) {
+    GameObject& row = ScreenLayout::Placed(name, parent, y, kRowSize);
+    row.AddComponent<Engine::LayoutGroup>().spacing = 10.0f;
+    return row;
+}
+
+// Narrows a button of a row of `count` so that they share its width.
+void FitInRow(Engine::Button& button, size_t count) {
+    button.gameObject().GetComponent<Engine::RectTransform>()->size.x =
+        kRowSize.x / static_cast<float>(count) - 10.0f;
 }
 
 // A row holding `colours`, each a button named by its colour and labelled with its name.
 GameObject& Palette(const char* name, GameObject& parent, float y, const HairColour* colours,
                     size_t count) {
-    GameObject& row = ScreenLayout::Placed(name, parent, y, kRowSize);
+    GameObject& row = Row(name, parent, y);
     for (size_t i = 0; i < count; ++i) {
-        SideBySide(ScreenLayout::LabelledButton(colours[i].hex, row, 0.0f, colours[i].label), i,
-                   count);
+        FitInRow(ScreenLayout::LabelledButton(colours[i].hex, row, 0.0f, colours[i].label), count);
     }
     return row;
 }
@@ -98,13 +102,13 @@ void BuildHeader(CharacterChangerView& view, GameObject& root) {
 }
 
 void BuildControls(CharacterChangerView& view, GameObject& root) {
-    GameObject& carousel = ScreenLayout::Placed("Carousel", root, -200.0f, kRowSize);
+    GameObject& carousel = Row("Carousel", root, -200.0f);
     view.Carousel = &carousel;
     view.LeftSliderButton = &ScreenLayout::LabelledButton("LeftSliderButton", carousel, 0.0f, "<");
     view.RightSliderButton =
         &ScreenLayout::LabelledButton("RightSliderButton", carousel, 0.0f, ">");
-    SideBySide(*view.LeftSliderButton, 0, 2);
-    SideBySide(*view.RightSliderButton, 1, 2);
+    FitInRow(*view.LeftSliderButton, 2);
+    FitInRow(*view.RightSliderButton, 2);
 
     view.HairColorPickers_s1 =
         &Palette("HairColorPickers_s1", root, -340.0f, kSeasonColours, std::size(kSeasonColours));
@@ -117,6 +121,9 @@ void BuildControls(CharacterChangerView& view, GameObject& root) {
     picker.SetActive(false);
 
     view.tattooPicker = &ScreenLayout::Placed("TattooPicker", root, -150.0f, kRowSize);
+    auto& column = view.tattooPicker->AddComponent<Engine::LayoutGroup>();
+    column.kind = Engine::LayoutKind::Column;
+    column.spacing = 10.0f;
     GameObject& price = ScreenLayout::Placed("ClothesDiamondsPanel", root, -600.0f, kRowSize);
     ScreenLayout::Label("Caption", price, 0.0f, "Price in gems");
     view.ClothesDiamondsPanel = &price;

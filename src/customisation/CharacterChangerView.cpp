@@ -198,14 +198,11 @@ void CharacterChangerView::BuildTattooButtons() {
     }
     const SpriteList& previews = Model->TattooPreviewAtlas();
     Engine::GameObject& picker = *tattooPicker;
-    float y = 0.0f;
     for (const Tattoo& tattoo : tattoos.Catalogue()) {
         Engine::GameObject& object =
             Engine::Current().CreateObject("Tattoo " + tattoo.Name, &picker);
-        // One under the other, from the top of the picker.
-        object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
+        // The picker's layout group places them.
         object.AddComponent<Engine::RectTransform>().size = kTattooButtonSize;
-        y -= kTattooButtonSize.y + 10.0f;
         auto& image = object.AddComponent<Engine::Image>();
         image.sprite = AppearanceAtlas::Named(previews, tattoo.Name + "Preview");
         Engine::Current().CreateObject("Text", &object).AddComponent<Engine::Text>();

@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/LayoutGroup.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/ScrollRect.h"
 #include "platform/engine/widgets/Text.h"
@@ -93,6 +94,9 @@ bool AchievementWindow::Show() {
     if (achievmentElementWindow != nullptr) {
         achievmentElementWindow->SetActive(false);
     }
+    if (changeHeaderView) {
+        changeHeaderView(true);
+    }
     const bool shown = AWindow::Show();
     Dbg::Log("AchievmentWindow :: Opened");
     return shown;
@@ -132,6 +136,9 @@ void AchievementWindow::ClearEntries() {
 
 void AchievementWindow::Close() {
     ClearEntries();
+    if (changeHeaderView) {
+        changeHeaderView(false);
+    }
     Dbg::Log("AchievmentWindow :: Closed");
     AWindow::Close();
 }
@@ -157,7 +164,6 @@ Engine::Prefab AchievementWindow::MakePrefab() {
             auto& window = root.AddComponent<AchievementWindow>();
             window.effectTweens.push_back(&fade);
             window.achievementElementTemplate = &AchievementElement::Template();
-            ScreenLayout::Label("Title", root, 860.0f, "Gallery");
             const char* const captions[] = {"Seasons 1 and 2", "Season 3"};
             for (const char* caption : captions) {
                 Engine::Button& button = ScreenLayout::LabelledButton(
@@ -171,12 +177,16 @@ Engine::Prefab AchievementWindow::MakePrefab() {
             Engine::GameObject& scroll =
                 ScreenLayout::Placed("Scroll", root, 0.0f, Engine::Vector2{900.0f, 900.0f});
             window.scrollRect = &scroll.AddComponent<Engine::ScrollRect>();
-            for (const char* page : {"Page Seasons 1-2", "Page Season 3"}) {
-                window.AchievmentContentSeasons.push_back(
-                    &ScreenLayout::Placed(page, scroll, 0.0f, Engine::Vector2{900.0f, 900.0f}));
+            for (const char* name : {"Page Seasons 1-2", "Page Season 3"}) {
+                Engine::GameObject& page =
+                    ScreenLayout::Placed(name, scroll, 0.0f, Engine::Vector2{900.0f, 900.0f});
+                auto& column = page.AddComponent<Engine::LayoutGroup>();
+                column.kind = Engine::LayoutKind::Column;
+                column.spacing = 10.0f;
+                window.AchievmentContentSeasons.push_back(&page);
             }
-            ScreenLayout::LabelledButton("CloseButton", root, -800.0f, "Close")
-                .onClick.Add([&window] { window.Close(); });
+            window.closeButton =
+                &ScreenLayout::LabelledButton("CloseButton", root, -800.0f, "Close");
 
             // The large view, over the list until its own Close.
             Engine::GameObject& large = ScreenLayout::Placed("AchievementLargeView", root, 0.0f,

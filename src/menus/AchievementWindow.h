@@ -4,6 +4,7 @@
 // view. Entries exist only while the window is open and come from the object pool.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/windows/AWindow.h"
@@ -32,6 +33,10 @@ public:
     Engine::Image* achievmentElementImage = nullptr;
     Engine::Text* achievmentElementTitle = nullptr;
     std::vector<AchievementElement*> currentAchievments;
+    // Wired by the screen that hosts the window (it decides what closing leads to).
+    Engine::Button* closeButton = nullptr;
+    // Switches the host's header to the gallery look while the window is open; may be empty.
+    std::function<void(bool isGalleryState)> changeHeaderView;
     // The page shown, an index into AchievmentContentSeasons.
     int currentPage = 0;
 

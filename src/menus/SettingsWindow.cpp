@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/WebPages.h"
@@ -31,6 +32,7 @@ using ButtonState = SignInSettings::ButtonState;
 // The buttons in the order of SettingsWindow::SignInButtons.
 constexpr NetworkType kSignInButtons[] = {NetworkType::AppleID, NetworkType::GooglePlayGames,
                                           NetworkType::Facebook};
+constexpr float kRowSpacing = 88.0f;
 constexpr const char* kSignInCaptions[] = {"Phone account", "Games service", "Social network"};
 
 std::string StorageId() {
@@ -171,8 +173,9 @@ Engine::Prefab SettingsWindow::MakePrefab() {
             auto& window = root.AddComponent<SettingsWindow>();
             window.effectTweens.push_back(&fade);
             ScreenLayout::Label("Title", root, 880.0f, "Settings");
-            float y = 760.0f;
-            auto next = [&y] { return y -= 110.0f; };
+            // Fifteen rows above the menu's navigation bar.
+            float y = 840.0f;
+            auto next = [&y] { return y -= kRowSpacing; };
             auto toggle = [&](const char* name, const char* caption) {
                 Engine::Button& button = ScreenLayout::LabelledButton(name, root, next(), caption);
                 auto& component = button.gameObject().AddComponent<ToggleComponent>();
@@ -213,7 +216,13 @@ Engine::Prefab SettingsWindow::MakePrefab() {
             window.CopiedNotif =
                 &ScreenLayout::Label("CopiedNotif", root, next(), "Copied!").gameObject();
             window.CopiedNotif->SetActive(false);
-            ScreenLayout::LabelledButton("CloseButton", root, next(), "Close")
-                .onClick.Add([&window] { window.Close(); });
+            window.closeButton =
+                &ScreenLayout::LabelledButton("CloseButton", root, next(), "Close");
+            // Buttons no taller than a row, so that none covers the next.
+            for (Engine::GameObject* child : root.children()) {
+                if (child->GetComponent<Engine::Button>() != nullptr) {
+                    child->GetComponent<Engine::RectTransform>()->size.y = kRowSpacing - 8.0f;
+                }
+            }
         }};
 }

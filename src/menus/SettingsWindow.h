@@ -37,6 +37,8 @@ public:
     Engine::Button* SignInButtons[3] = {nullptr, nullptr, nullptr};
     Engine::Text* SignInTexts[3] = {nullptr, nullptr, nullptr};
     std::string communityUrl = kDefaultCommunityUrl;
+    // Wired by the screen that hosts the window (it decides what closing leads to).
+    Engine::Button* closeButton = nullptr;
 
     // Draws the settings as stored and wires the controls; `notifications` may be null (the
     // reminders switch then does nothing).

@@ -119,7 +119,8 @@ TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLin
     ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\nquit\n").status, 0);
     {
         std::string error;
-        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        auto db =
+            EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
         ASSERT_NE(db, nullptr) << error;
         ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.Name', 'Mia') "
                            "WHERE season = 's3' AND episode = ''"),
@@ -132,6 +133,21 @@ TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLin
     const std::string back = ScreenAfter(ran.output, "wait 4");
     EXPECT_NE(back.find("[PlayerBodyImage: European]"), std::string::npos) << back;
     EXPECT_EQ(back.find("Choose"), std::string::npos) << "the changer is gone: " << back;
+}
+
+// The menu's settings and the changer over the menu, after the first episode.
+TEST_F(GameBinaryTest, TheMenusSettingsAndChangerArePlayedAfterTheFirstEpisode) {
+    const std::string script = Fixture("menu_settings_and_changer.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    // Switched off in the settings: stored for the next start, the effects left at +20 dB.
+    std::ifstream stored(dir / "data" / "preferences.json");
+    std::stringstream text;
+    text << stored.rdbuf();
+    const std::string prefs = std::regex_replace(text.str(), std::regex("\\s+"), "");
+    EXPECT_NE(prefs.find(R"("audMusOn":{"int":0})"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find(R"("audSndVal":{"float":20.0})"), std::string::npos) << prefs;
 }
 
 // The three episodes of the sample, the stand-ins and the main menu between them, a premium answer

@@ -15,13 +15,18 @@
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
+#include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/LocalWindowsHandler.h"
 #include "core/windows/TransitionManager.h"
 #include "core/windows/WindowManager.h"
 #include "data/NewStorage.h"
+#include "menus/AchievementManager.h"
+#include "menus/AchievementWindow.h"
 #include "menus/MainMenuUtils.h"
+#include "menus/NotificationSettings.h"
+#include "menus/SettingsWindow.h"
 #include "menus/SorryWindow.h"
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/EpisodeWindow.h"
@@ -51,6 +56,26 @@ void Show(Engine::GameObject* panel, bool shown) {
     if (panel != nullptr) {
         panel->SetActive(shown);
     }
+}
+
+// The close button of a window of the menu, or nullptr.
+Engine::Button* CloseButtonOf(AWindow* window) {
+    if (auto* standIn = dynamic_cast<MenuStandInWindow*>(window)) {
+        return standIn->closeButton;
+    }
+    if (auto* settings = dynamic_cast<SettingsWindow*>(window)) {
+        return settings->closeButton;
+    }
+    if (auto* gallery = dynamic_cast<AchievementWindow*>(window)) {
+        return gallery->closeButton;
+    }
+    return nullptr;
+}
+
+// The notifications service of the "GameManager" object, or nullptr.
+NotificationSettings* Notifications() {
+    Engine::GameObject* gameManager = Engine::Current().Find(Constants::System::kGameManagerObject);
+    return gameManager != nullptr ? gameManager->GetComponent<NotificationSettings>() : nullptr;
 }
 
 void LogProduct(const MainMenuModel& model, const char* entry, nlohmann::ordered_json params) {
@@ -94,6 +119,9 @@ void MainMenuController::InitView() {
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.seasonWindow);
         };
         bar->openSettings = [this] {
+            if (auto* settings = dynamic_cast<SettingsWindow*>(_view.settingsWindow)) {
+                settings->Init(Notifications());
+            }
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.settingsWindow);
         };
         bar->openDailyReward = [this] {
@@ -101,25 +129,45 @@ void MainMenuController::InitView() {
                 _view.windowsHandler->OpenNewWindowAndCloseLast(_view.dailyRewardWindow);
             }
         };
-        bar->openGallery = [this] {
-            _view.windowsHandler->OpenNewWindowAndCloseLast(_view.achievmentWindow);
-        };
+        bar->openGallery = [this] { OpenGallery(); };
         bar->showRewardedAd = _view.ShowRewardedAd;
         for (AWindow* window : {_view.shopWindow, _view.settingsWindow, _view.dailyRewardWindow,
                                 _view.achievmentWindow}) {
-            if (auto* standIn = dynamic_cast<MenuStandInWindow*>(window)) {
-                Wire(standIn->closeButton, [bar] {
+            Engine::Button* close = CloseButtonOf(window);
+            if (close != nullptr) {
+                Wire(close, [bar] {
                     bar->openSeasons();
                     bar->PressButton(bar->backButton);
                 });
             }
         }
     }
+    if (auto* gallery = dynamic_cast<AchievementWindow*>(_view.achievmentWindow)) {
+        gallery->changeHeaderView = [this](bool isGallery) { _view.ChangeHeaderView(isGallery); };
+    }
+    Wire(_view.CharacterChangerButton, [this] { OnCharacterChangerButtonClick(); });
     MainMenuUtils& utils = GameCore::utils().menu();
     utils.Model = &_model;
     utils.GemHolder = _view.gemPosition;
     utils.TicketsHolder = _view.ticketPosition;
     ActOnEntryFlags();
+}
+
+void MainMenuController::OnCharacterChangerButtonClick() {
+    using Model::PlayerStates::CharacterChangerState;
+    _model.SetState(std::make_shared<CharacterChangerState>(CharacterChangerState::kFromMenu));
+}
+
+void MainMenuController::OpenGallery() {
+    Engine::WeakRef<MainMenuView> view(&_view);
+    // The gallery's pictures come as bundles of their own, fetched the first time.
+    GameCore::windowManager().OpenBlocker(BlockerText::DownloadingMemories);
+    GameCore::achievements().LoadGalleryBundles([view] {
+        GameCore::windowManager().CloseBlocker();
+        if (MainMenuView* menu = view.Get()) {
+            menu->windowsHandler->OpenNewWindowAndCloseLast(menu->achievmentWindow);
+        }
+    });
 }
 
 void MainMenuController::ActOnEntryFlags() {

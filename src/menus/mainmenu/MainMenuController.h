@@ -30,6 +30,10 @@ public:
     void LoadEpisode();
     void StartEpisode();
 
+    void OnCharacterChangerButtonClick();
+    // Fetches the gallery's bundles when needed (behind the blocker), then opens the gallery.
+    void OpenGallery();
+
 private:
     void ActOnEntryFlags();
     void OnDoubleRewardButtonClick();

@@ -8,6 +8,8 @@
 #include "economy/CurrencyCounterLayout.h"
 #include "economy/ResourceComponent.h"
 #include "economy/Timer.h"
+#include "menus/AchievementWindow.h"
+#include "menus/SettingsWindow.h"
 #include "menus/SorryWindow.h"
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuManager.h"
@@ -93,6 +95,8 @@ void BuildSeasonWindow(MainMenuView& view, GameObject& windows) {
     auto& wheel = wheelObject.AddComponent<EpisodesWheel>();
     wheel.episodesWheelHolder = &ScreenLayout::Placed("Cards", wheelObject, 0.0f, {700, 700});
     window.episodeWheel = &wheel;
+    view.CharacterChangerButton =
+        &SmallButton("CharacterChangerButton", object, {440, -160}, {180, 100}, "Change look");
     SmallButton("WheelUp", object, {440, 500}, {180, 100}, "Up").onClick.Add([&wheel] {
         wheel.RollWheelWithButton(RollDirection::Up);
     });
@@ -220,10 +224,13 @@ void MainMenuScene::Build(Engine::Scene&) {
     BuildSeasonWindow(view, windows);
     BuildEpisodeWindow(view, windows);
     view.shopWindow = &StandInWindow("ShopWindow", "Shop", windows);
-    view.settingsWindow = &StandInWindow("SettingsWindow", "Settings", windows);
+    Engine::Engine& engine = Engine::Current();
+    view.settingsWindow =
+        engine.Instantiate(SettingsWindow::MakePrefab(), &windows).GetComponent<SettingsWindow>();
     view.dailyRewardWindow = &StandInWindow("DailyRewardWindow", "Daily reward", windows);
-    view.achievmentWindow = &StandInWindow("GalleryWindow", "Gallery", windows);
-    GameObject& sorry = Engine::Current().Instantiate(SorryWindow::MakePrefab(), &windows);
+    view.achievmentWindow = engine.Instantiate(AchievementWindow::MakePrefab(), &windows)
+                                .GetComponent<AchievementWindow>();
+    GameObject& sorry = engine.Instantiate(SorryWindow::MakePrefab(), &windows);
     view.sorryWindow = sorry.GetComponent<SorryWindow>();
     BuildNavigationBar(view, root);
     BuildPanels(view);

@@ -61,6 +61,7 @@ public:
     Engine::GameObject* Header = nullptr;
     Engine::GameObject* DefaultHeader = nullptr;
     Engine::GameObject* GalleryHeader = nullptr;
+    Engine::Button* CharacterChangerButton = nullptr;
 
     // The preloader.
     Engine::Image* ProgressBar = nullptr;
