@@ -323,6 +323,8 @@ void CharacterChangerView::SaveExit() {
         season->hair_color.SetValue(RestorePlayerView::ToHexRGBA(PlayerHairImage->color));
     }
     SetEquippedTattoos();
+    // Saved now: the screen below may not save again before the game is closed.
+    ::Model::Scenes::EpisodeModel::Save();
     if (Model->_productLog != nullptr) {
         Model->_productLog->Log("Main character changed, season: " +
                                 std::to_string(Model->CurrentSeason()));

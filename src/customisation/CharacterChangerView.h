@@ -97,7 +97,7 @@ public:
     // Buys the picked tattoos when they cost something and the gems cover it.
     void BuyTattoo();
     void SetEquippedTattoos();
-    // Writes the look shown into the season record.
+    // Writes the look shown into the season record and saves the document.
     void SaveExit();
 
     // The hair palette of the current season.

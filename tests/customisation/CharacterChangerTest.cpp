@@ -329,8 +329,10 @@ TEST_F(CharacterChangerTest, FinishSavesTheLookAndTheEpisodeDrawsItOnTheSameLine
     ASSERT_NE(auburn, nullptr);
     Press(auburn->GetComponent<Engine::Button>());
     ChooseUntil(Step::first_look);
+    const int savesBefore = saveCounter.saves;
     FinishAndClose();
 
+    EXPECT_GT(saveCounter.saves, savesBefore) << "the new look is saved";
     EXPECT_EQ(engine->FindObjectOfType<CharacterChangerView>(), nullptr);
     EXPECT_NE(dynamic_cast<Model::PlayerStates::EpisodePlayerState*>(player().State().get()),
               nullptr);
