@@ -320,7 +320,7 @@ void CharacterChangerView::SaveExit() {
     season->race.SetValue(BodyName());
     season->hair.SetValue(HairName());
     if (PlayerHairImage != nullptr) {
-        season->hair_color.SetValue(RestorePlayerView::ToHexRGBA(PlayerHairImage->color));
+        season->hair_color.SetValue(RestorePlayerView::HexOf(PlayerHairImage->color));
     }
     SetEquippedTattoos();
     // Saved now: the screen below may not save again before the game is closed.

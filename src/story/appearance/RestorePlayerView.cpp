@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "data/values/SeasonData.h"
 #include "platform/engine/GameObject.h"
@@ -51,13 +52,13 @@ std::optional<Engine::Color> RestorePlayerView::ParseHexColor(std::string_view h
     return Engine::Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
-std::string RestorePlayerView::ToHexRGBA(const Engine::Color& color) {
+std::string RestorePlayerView::HexOf(const Engine::Color& color) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     for (float channel : {color.r, color.g, color.b, color.a}) {
-        const int value = static_cast<int>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
-        hex.push_back(kDigits[value / 16]);
-        hex.push_back(kDigits[value % 16]);
+        const int byte = static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+        hex.push_back(kDigits[byte / 16]);
+        hex.push_back(kDigits[byte % 16]);
     }
     return hex;
 }
