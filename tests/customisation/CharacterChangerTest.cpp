@@ -130,7 +130,7 @@ TEST_F(CharacterChangerTest, ChooseWalksTheStepsAndStopsAtTheFirstLook) {
     }
     // There is no step after the first look: Choose there changes nothing.
     EXPECT_EQ(changer->_state, Step::first_look);
-    EXPECT_FALSE(Logged("no next step"));
+    EXPECT_TRUE(Shown(&changer->FinishButton->gameObject()));
     EXPECT_EQ(NameOf(changer->PlayerDressImage), "Swims") << "tattoos are chosen in swimwear";
 }
 
