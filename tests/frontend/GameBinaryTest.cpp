@@ -150,6 +150,28 @@ TEST_F(GameBinaryTest, TheMenusSettingsAndChangerArePlayedAfterTheFirstEpisode) 
     EXPECT_NE(prefs.find(R"("audSndVal":{"float":20.0})"), std::string::npos) << prefs;
 }
 
+// The main menu from its start: the wheel rolled with the arrow keys, an episode opened from the
+// calendar for a ticket, replayed for the last one, no ticket left, five bought, and episode 2
+// opened with one of them.
+TEST_F(GameBinaryTest, TheMainMenuOpensReplaysAndSellsTicketsForEpisodes) {
+    const std::string script = Fixture("main_menu.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+
+    // Season 4 in the middle cannot be opened; the chosen card is marked.
+    const std::string rolled = ScreenAfter(ran.output, "wait 1.5");
+    EXPECT_NE(rolled.find("* The Last Dance\n"), std::string::npos) << ran.output;
+    EXPECT_NE(rolled.find("[ ] Open season\n"), std::string::npos) << ran.output;
+    // The new season's calendar: the first episode playable, the others locked.
+    EXPECT_NE(ScreenAfter(ran.output, "expect EPISODE 1").find("(locked)\n"), std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "expect Replay episode 1?")
+                  .find("Replay episode 1? It starts again from its beginning, for a ticket.\n"),
+              std::string::npos)
+        << ran.output;
+}
+
 // The three episodes of the sample, the stand-ins and the main menu between them, a premium answer
 // too dear and one bought, and Back, up to the menu's word that more episodes are coming.
 TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {

@@ -14,6 +14,7 @@
 #include "content/NewBundlesManager.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
+#include "core/base/SystemConstants.h"
 #include "core/base/UtilsManager.h"
 #include "core/player/CharacterChangerState.h"
 #include "core/player/EpisodePlayerState.h"
@@ -22,6 +23,14 @@
 #include "core/windows/TransitionManager.h"
 #include "core/windows/WindowManager.h"
 #include "data/NewStorage.h"
+#include "data/TimeManager.h"
+#include "economy/AdsManager.h"
+#include "economy/BonusModel.h"
+#include "economy/DalyRewardController.h"
+#include "economy/ShopTabs.h"
+#include "economy/ShopWindow.h"
+#include "economy/SpecialDealManager.h"
+#include "economy/StarterPack.h"
 #include "menus/AchievementManager.h"
 #include "menus/AchievementWindow.h"
 #include "menus/MainMenuUtils.h"
@@ -32,7 +41,6 @@
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuModel.h"
 #include "menus/mainmenu/MainMenuView.h"
-#include "menus/mainmenu/MenuStandInWindow.h"
 #include "menus/mainmenu/NavigationBarController.h"
 #include "menus/mainmenu/SeasonWindow.h"
 #include "menus/wheel/EpisodesWheel.h"
@@ -60,9 +68,6 @@ void Show(Engine::GameObject* panel, bool shown) {
 
 // The close button of a window of the menu, or nullptr.
 Engine::Button* CloseButtonOf(AWindow* window) {
-    if (auto* standIn = dynamic_cast<MenuStandInWindow*>(window)) {
-        return standIn->closeButton;
-    }
     if (auto* settings = dynamic_cast<SettingsWindow*>(window)) {
         return settings->closeButton;
     }
@@ -90,11 +95,70 @@ MainMenuController::MainMenuController(MainMenuView& view, MainMenuModel& model)
     : _view(view), _model(model) {
     _view.OnEpisodePlayButtonClick.Add([this] { OnEpisodePlayButtonClick(); });
     CheckForUpdateCurrentEpisode();
+    InitBonusMenu();
     _view.UpdateTicketState = [this](Engine::GameObject& ticket) {
         _view.NeedTicketUpdate(ticket);
     };
+    // Each ad pays its own reward, once, and only when it was watched to the end.
+    _view.ShowRewardedAd = [](std::function<void()> onRewarded) {
+        GameCore::ads().WatchRewardedVideo(std::move(onRewarded), {});
+    };
+    if (NavigationBarController* bar = _view.navigationBar) {
+        bar->refreshDailyRewardIndicator = [this] {
+            if (_view.dailyRewardWindow != nullptr) {
+                _view.dailyRewardWindow->UpdateNotifIndicatorStatus();
+            }
+        };
+    }
     _view.Init();
+    InitStarterPack();
     InitView();
+}
+
+MainMenuController::~MainMenuController() = default;
+
+void MainMenuController::InitBonusMenu() {
+    _bonus = std::make_unique<BonusModel>(_model.Storage());
+    _bonus->OpenToday(TimeManager::UtcNow());
+    if (_view.dailyRewardWindow != nullptr) {
+        _view.dailyRewardWindow->Init(*_bonus);
+    }
+}
+
+void MainMenuController::InitStarterPack() {
+    if (!StarterPack::IsAvailable(TimeManager::UtcNow()) || _view.StarterPackButton == nullptr) {
+        return;
+    }
+    _view.StarterPackButton->gameObject().SetActive(true);
+    Wire(_view.StarterPackButton, [this] { Show(_view.StarterPackPopup, true); });
+    if (_view.StarterPackBuyButton == nullptr) {
+        return;
+    }
+    Engine::WeakRef<MainMenuView> view(&_view);
+    StarterPack::BindBuyButton(*_view.StarterPackBuyButton, [view] {
+        MainMenuView* bought = view.Get();
+        if (bought == nullptr) {
+            return;
+        }
+        bought->StarterPackButton->gameObject().SetActive(false);
+        bought->StartCoroutine([](Engine::WeakRef<MainMenuView> shown) -> Engine::Routine {
+            co_await Engine::WaitForSeconds{0.5f};
+            if (MainMenuView* v = shown.Get()) {
+                Show(v->StarterPackPopup, false);
+            }
+        }(view));
+    });
+}
+
+void MainMenuController::BackToSeasons() {
+    // Opening the seasons closes the window open before, whose close leads here again.
+    if (_goingBackToSeasons) {
+        return;
+    }
+    if (NavigationBarController* bar = _view.navigationBar) {
+        bar->openSeasons();
+        bar->PressButton(bar->backButton);
+    }
 }
 
 void MainMenuController::CheckForUpdateCurrentEpisode() {
@@ -111,12 +175,21 @@ void MainMenuController::InitView() {
     });
     Wire(_view.DoubleRewardButton, [this] { OnDoubleRewardButtonClick(); });
     Wire(_view.ReplyButton, [this] { OnReplyButtonClick(); });
+    if (_view.CharacterChangerButton != nullptr) {
+        // Until the changer's screen is there, its button is shown but cannot be pressed.
+        _view.CharacterChangerButton->interactable =
+            Engine::Current().scenes().IsRegistered(Constants::System::kCharacterChangerScene);
+        Wire(_view.CharacterChangerButton, [this] { OnCharacterChangerButtonClick(); });
+    }
     if (_view.seasonWindow != nullptr) {
         Wire(_view.seasonWindow->continueButton, [this] { OnContinueButtonClick(); });
     }
     if (NavigationBarController* bar = _view.navigationBar) {
         bar->openSeasons = [this] {
+            _goingBackToSeasons = true;
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.seasonWindow);
+            _goingBackToSeasons = false;
+            _view.OfferStarterPack();
         };
         bar->openSettings = [this] {
             if (auto* settings = dynamic_cast<SettingsWindow*>(_view.settingsWindow)) {
@@ -131,31 +204,27 @@ void MainMenuController::InitView() {
         };
         bar->openGallery = [this] { OpenGallery(); };
         bar->showRewardedAd = _view.ShowRewardedAd;
-        for (AWindow* window : {_view.shopWindow, _view.settingsWindow, _view.dailyRewardWindow,
-                                _view.achievmentWindow}) {
-            Engine::Button* close = CloseButtonOf(window);
-            if (close != nullptr) {
-                Wire(close, [bar] {
-                    bar->openSeasons();
-                    bar->PressButton(bar->backButton);
-                });
+        for (AWindow* window : {_view.settingsWindow, _view.achievmentWindow}) {
+            if (Engine::Button* close = CloseButtonOf(window)) {
+                Wire(close, [this] { BackToSeasons(); });
             }
         }
+    }
+    // A window closed by its own button leaves the seasons behind it.
+    if (_view.shopWindow != nullptr) {
+        _view.shopWindow->onClosed.Add([this] { BackToSeasons(); });
+    }
+    if (_view.dailyRewardWindow != nullptr) {
+        Wire(_view.dailyRewardWindow->CloseButton, [this] { BackToSeasons(); });
     }
     if (auto* gallery = dynamic_cast<AchievementWindow*>(_view.achievmentWindow)) {
         gallery->changeHeaderView = [this](bool isGallery) { _view.ChangeHeaderView(isGallery); };
     }
-    Wire(_view.CharacterChangerButton, [this] { OnCharacterChangerButtonClick(); });
     MainMenuUtils& utils = GameCore::utils().menu();
     utils.Model = &_model;
     utils.GemHolder = _view.gemPosition;
     utils.TicketsHolder = _view.ticketPosition;
     ActOnEntryFlags();
-}
-
-void MainMenuController::OnCharacterChangerButtonClick() {
-    using Model::PlayerStates::CharacterChangerState;
-    _model.SetState(std::make_shared<CharacterChangerState>(CharacterChangerState::kFromMenu));
 }
 
 void MainMenuController::OpenGallery() {
@@ -178,6 +247,12 @@ void MainMenuController::ActOnEntryFlags() {
     }
     Show(_view.DoubleRewardPanel, state->_doubleReward);
     Show(_view.FBWarningPanel, state->ShowFB);
+    if (state->ShowOffer) {
+        GameCore::specialDealManager().Check();
+    }
+    if (state->ShowStarterPack) {
+        _view.OfferStarterPack();
+    }
     if (!state->OpenSettings) {
         CheckForSorryWindow();
     }
@@ -194,13 +269,14 @@ void MainMenuController::CheckForSorryWindow() {
 }
 
 void MainMenuController::OpenShop(int tab) {
-    if (_view.windowsHandler != nullptr) {
+    if (_view.windowsHandler != nullptr && _view.shopWindow != nullptr) {
         _view.windowsHandler->OpenNewWindowAndCloseLast(_view.shopWindow);
+        _view.shopWindow->ShowTabByIndex(static_cast<Constants::System::ShopTabs>(tab));
     }
-    Dbg::Log("[MainMenuController] :: OpenShop :: tab " + std::to_string(tab), Dbg::Cyan);
     if (_view.navigationBar != nullptr) {
         _view.navigationBar->PressButton(nullptr);
     }
+    _view.OfferStarterPack();
 }
 
 void MainMenuController::OnDoubleRewardButtonClick() {
@@ -268,6 +344,7 @@ void MainMenuController::OpenSeasonWindow() {
         _view.navigationBar->PressButton(nullptr);
     }
     _view.GoToPanel();
+    GameCore::specialDealManager().Check();
 }
 
 void MainMenuController::OnContinueButtonClick() {
@@ -370,6 +447,11 @@ void MainMenuController::StartEpisode() {
         _model.SetTickets(_model.Tickets() - 1);
     }
     GameCore::analytics().Send_EpisodeLoaded(season, episode);
+}
+
+void MainMenuController::OnCharacterChangerButtonClick() {
+    _model.SetState(std::make_shared<Model::PlayerStates::CharacterChangerState>(
+        Model::PlayerStates::CharacterChangerState::kFromMenu));
 }
 
 void MainMenuController::OnReplyButtonClick() {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class BonusModel;
 
 namespace Menus {
 
@@ -13,8 +16,11 @@ class MainMenuView;
 class MainMenuController {
 public:
     MainMenuController(MainMenuView& view, MainMenuModel& model);
+    ~MainMenuController();
 
     void CheckForUpdateCurrentEpisode();
+    // Opens today's daily-reward slot and hands the slots to the daily-reward window.
+    void InitBonusMenu();
     void InitView();
     void CheckForSorryWindow();
     // Opens the shop on tab 0 (gems) or 1 (tickets).
@@ -29,17 +35,21 @@ public:
     void SubTickets();
     void LoadEpisode();
     void StartEpisode();
-
     void OnCharacterChangerButtonClick();
+
     // Fetches the gallery's bundles when needed (behind the blocker), then opens the gallery.
     void OpenGallery();
 
 private:
     void ActOnEntryFlags();
     void OnDoubleRewardButtonClick();
+    void InitStarterPack();
+    void BackToSeasons();
 
     MainMenuView& _view;
     MainMenuModel& _model;
+    std::unique_ptr<BonusModel> _bonus;
+    bool _goingBackToSeasons = false;
 };
 
 }  // namespace Menus

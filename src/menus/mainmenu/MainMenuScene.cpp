@@ -6,7 +6,11 @@
 #include "core/base/SystemConstants.h"
 #include "core/windows/AWindow.h"
 #include "economy/CurrencyCounterLayout.h"
+#include "economy/DailyRewardLayout.h"
+#include "economy/DalyRewardController.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "economy/Timer.h"
 #include "menus/AchievementWindow.h"
 #include "menus/SettingsWindow.h"
@@ -14,7 +18,6 @@
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuManager.h"
 #include "menus/mainmenu/MainMenuView.h"
-#include "menus/mainmenu/MenuStandInWindow.h"
 #include "menus/mainmenu/NavigationBarController.h"
 #include "menus/mainmenu/SeasonWindow.h"
 #include "menus/wheel/EpisodesWheel.h"
@@ -82,6 +85,10 @@ void BuildHeader(MainMenuView& view, GameObject& root) {
     view.TicketsButton = &tickets;
     view.gemPosition = &gems.gameObject();
     view.ticketPosition = &tickets.gameObject();
+    Engine::Button& starterPack =
+        SmallButton("StarterPackButton", header, {0, -110}, {360, 80}, "Starter pack");
+    starterPack.gameObject().SetActive(false);
+    view.StarterPackButton = &starterPack;
     GameObject& gallery = ScreenLayout::Placed("GalleryHeader", header, 0.0f, {1080, 160});
     ScreenLayout::Label("Title", gallery, 0.0f, "Gallery");
     gallery.SetActive(false);
@@ -95,8 +102,6 @@ void BuildSeasonWindow(MainMenuView& view, GameObject& windows) {
     auto& wheel = wheelObject.AddComponent<EpisodesWheel>();
     wheel.episodesWheelHolder = &ScreenLayout::Placed("Cards", wheelObject, 0.0f, {700, 700});
     window.episodeWheel = &wheel;
-    view.CharacterChangerButton =
-        &SmallButton("CharacterChangerButton", object, {440, -160}, {180, 100}, "Change look");
     SmallButton("WheelUp", object, {440, 500}, {180, 100}, "Up").onClick.Add([&wheel] {
         wheel.RollWheelWithButton(RollDirection::Up);
     });
@@ -120,6 +125,8 @@ void BuildSeasonWindow(MainMenuView& view, GameObject& windows) {
     Engine::Button& resume = ScreenLayout::LabelledButton("ContinueButton", object, -560.0f, "");
     window.continueButton = &resume;
     window.continueButtonText = resume.gameObject().FindChild("Text")->GetComponent<Engine::Text>();
+    view.CharacterChangerButton =
+        &ScreenLayout::LabelledButton("CharacterChangerButton", object, -700.0f, "Change look");
     view.seasonWindow = &window;
 }
 
@@ -138,16 +145,6 @@ void BuildEpisodeWindow(MainMenuView& view, GameObject& windows) {
     }
     window.calendar = [&view] { return view.SeasonScroll; };
     view.episodeWindow = &window;
-}
-
-AWindow& StandInWindow(const char* name, const char* title, GameObject& windows) {
-    GameObject& object = ScreenLayout::Placed(name, windows, 0.0f, kWindowSize);
-    auto& window = object.AddComponent<MenuStandInWindow>();
-    ScreenLayout::Label("Title", object, 300.0f, title);
-    ScreenLayout::Label("Message", object, 150.0f, MenuStandInWindow::kMessage);
-    window.closeButton =
-        &ScreenLayout::LabelledButton("CloseButton", object, 0.0f, "Back to the seasons");
-    return window;
 }
 
 void BuildNavigationBar(MainMenuView& view, GameObject& root) {
@@ -223,16 +220,17 @@ void MainMenuScene::Build(Engine::Scene&) {
     view.EpisodesPanel = &windows;
     BuildSeasonWindow(view, windows);
     BuildEpisodeWindow(view, windows);
-    view.shopWindow = &StandInWindow("ShopWindow", "Shop", windows);
     Engine::Engine& engine = Engine::Current();
     view.settingsWindow =
         engine.Instantiate(SettingsWindow::MakePrefab(), &windows).GetComponent<SettingsWindow>();
-    view.dailyRewardWindow = &StandInWindow("DailyRewardWindow", "Daily reward", windows);
     view.achievmentWindow = engine.Instantiate(AchievementWindow::MakePrefab(), &windows)
                                 .GetComponent<AchievementWindow>();
     GameObject& sorry = engine.Instantiate(SorryWindow::MakePrefab(), &windows);
     view.sorryWindow = sorry.GetComponent<SorryWindow>();
     BuildNavigationBar(view, root);
+    view.shopWindow = &ShopWindowLayout::Build(root);
+    view.dailyRewardWindow = &DailyRewardLayout::Build(root);
+    view.dailyRewardWindow->notifIndicator = view.navigationBar->dailyBonusIndicator;
     BuildPanels(view);
     BuildPreloader(view);
     // Last: it builds the screen from everything above.

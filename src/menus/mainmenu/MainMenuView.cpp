@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/base/SystemConstants.h"
 #include "core/windows/AWindow.h"
 #include "core/windows/LocalWindowsHandler.h"
 #include "data/NewStorage.h"
+#include "data/TimeManager.h"
+#include "economy/DalyRewardController.h"
+#include "economy/ShopWindow.h"
+#include "economy/StarterPack.h"
 #include "menus/calendar/EpisodeSelectController.h"
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/EpisodeWindow.h"
@@ -25,11 +30,32 @@ namespace {
 constexpr float kFadeSeconds = 0.2f;
 constexpr float kPreloaderTextSeconds = 2.0f;
 constexpr float kPollSeconds = 0.1f;
+constexpr float kStarterPackOfferSeconds = 240.0f;
 
 }  // namespace
 
 MainMenuView::MainMenuView() = default;
 MainMenuView::~MainMenuView() = default;
+
+void MainMenuView::OnEnable() {
+    _sceneUnloaded = Engine::Current().scenes().sceneUnloaded.Add(
+        [this](Engine::Scene& scene) { OnSceneUnloaded(scene); });
+}
+
+void MainMenuView::OnDisable() {
+    if (_sceneUnloaded) {
+        Engine::Current().scenes().sceneUnloaded.Remove(*_sceneUnloaded);
+        _sceneUnloaded.reset();
+    }
+}
+
+void MainMenuView::OnSceneUnloaded(Engine::Scene& scene) {
+    if (scene.name == Constants::System::kInternetErrorScene) {
+        // What failed behind the error screen (a download, a save) is not half-shown: the menu
+        // starts again with what the document now holds.
+        Engine::Current().scenes().LoadScene(static_cast<int>(Constants::System::Scene::MainMenu));
+    }
+}
 
 void MainMenuView::Init() {
     scrollSeasons.assign(ScrollPanelsRootContainers.size(), nullptr);
@@ -48,11 +74,14 @@ void MainMenuView::InitWindows() {
     windowsHandler = std::make_unique<Handlers::LocalWindowsHandler>(
         std::vector<AWindow*>{shopWindow, seasonWindow, settingsWindow, dailyRewardWindow,
                               episodeWindow, achievmentWindow, sorryWindow});
-    for (AWindow* window : {shopWindow, settingsWindow, dailyRewardWindow,
-                            static_cast<AWindow*>(episodeWindow), achievmentWindow, sorryWindow}) {
+    for (AWindow* window : std::vector<AWindow*>{shopWindow, settingsWindow, dailyRewardWindow,
+                                                 episodeWindow, achievmentWindow, sorryWindow}) {
         if (window != nullptr) {
             window->gameObject().SetActive(false);
         }
+    }
+    if (shopWindow != nullptr) {
+        shopWindow->Init(Model->productLog, false);
     }
     if (episodeWindow != nullptr) {
         episodeWindow->model = Model;
@@ -232,6 +261,22 @@ void MainMenuView::ChangeHeaderView(bool isGalleryState) {
             counter->gameObject().SetActive(!isGalleryState);
         }
     }
+}
+
+void MainMenuView::OfferStarterPack() {
+    if (!MainMenuModel::isShowStarterPackByTime()) {
+        return;
+    }
+    if (StarterPackPopup != nullptr && StarterPack::IsAvailable(TimeManager::UtcNow())) {
+        StarterPackPopup->SetActive(true);
+    }
+    MainMenuModel::isShowStarterPackByTime() = false;
+    StartCoroutine(RearmStarterPackOffer());
+}
+
+Engine::Routine MainMenuView::RearmStarterPackOffer() {
+    co_await Engine::WaitForSeconds{kStarterPackOfferSeconds};
+    MainMenuModel::isShowStarterPackByTime() = true;
 }
 
 }  // namespace Menus

@@ -14,11 +14,14 @@
 #include "platform/engine/Signal.h"
 
 class AWindow;
+class DalyRewardController;
+class ShopWindow;
 
 namespace Engine {
 class Button;
 class GameObject;
 class Image;
+class Scene;
 class Text;
 }  // namespace Engine
 
@@ -45,6 +48,9 @@ public:
     Engine::Button* DoubleRewardButton = nullptr;
     Engine::Button* ReplyButton = nullptr;
     Engine::Button* SeasonPlayButton = nullptr;
+    Engine::Button* CharacterChangerButton = nullptr;
+    Engine::Button* StarterPackButton = nullptr;
+    Engine::Button* StarterPackBuyButton = nullptr;
     Engine::GameObject* gemPosition = nullptr;
     Engine::GameObject* ticketPosition = nullptr;
 
@@ -52,6 +58,7 @@ public:
     Engine::GameObject* DoubleRewardPanel = nullptr;
     Engine::GameObject* TicketsWarningPanel = nullptr;
     Engine::GameObject* FBWarningPanel = nullptr;
+    Engine::GameObject* StarterPackPopup = nullptr;
     Engine::GameObject* ReplyPanel = nullptr;
     Engine::Text* ReplyText = nullptr;
     Engine::GameObject* NeedTicketInfo = nullptr;
@@ -61,7 +68,6 @@ public:
     Engine::GameObject* Header = nullptr;
     Engine::GameObject* DefaultHeader = nullptr;
     Engine::GameObject* GalleryHeader = nullptr;
-    Engine::Button* CharacterChangerButton = nullptr;
 
     // The preloader.
     Engine::Image* ProgressBar = nullptr;
@@ -75,10 +81,10 @@ public:
     int episodeToReplay = 0;
 
     // Windows, shown one at a time by the handler.
-    AWindow* shopWindow = nullptr;
+    ShopWindow* shopWindow = nullptr;
     SeasonWindow* seasonWindow = nullptr;
     AWindow* settingsWindow = nullptr;
-    AWindow* dailyRewardWindow = nullptr;
+    DalyRewardController* dailyRewardWindow = nullptr;
     EpisodeWindow* episodeWindow = nullptr;
     AWindow* achievmentWindow = nullptr;
     AWindow* sorryWindow = nullptr;
@@ -111,11 +117,24 @@ public:
     void GeneratePreloader();
     void UpdateLoadingBar(float progress);
     void ChangeHeaderView(bool isGalleryState);
+    // Shows the starter-pack pop-up when the pack is on sale and no offer was shown in the last
+    // 240 seconds (on this or another screen); the wait starts again from now.
+    void OfferStarterPack();
+
+protected:
+    // Listens for overlays going: after the connection error screen the menu opens afresh.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void OnSceneUnloaded(Engine::Scene& scene);
     Engine::Routine Fade(Engine::GameObject& object, bool visible, std::function<void()> callback);
     Engine::Routine ScrollToToday();
     Engine::Routine ChangePreloaderText(std::vector<std::string> texts);
+    // Lets the next starter-pack offer show after the wait; stops with the screen.
+    Engine::Routine RearmStarterPackOffer();
+
+    std::optional<Engine::Signal<Engine::Scene&>::Token> _sceneUnloaded;
 };
 
 }  // namespace Menus

@@ -59,7 +59,7 @@ void NavigationBarController::Init(MainMenuView&) {
         PressButton(galleryButton);
     });
     Wire(watchAdButton, [this] { OnWatchAdButtonClick(); });
-    SetActive(dailyBonusIndicator, dailyRewardWaiting && dailyRewardWaiting());
+    Call(refreshDailyRewardIndicator);
     InitAdButton();
     PressButton(backButton);
 }

@@ -39,13 +39,12 @@ public:
     // Shows a rewarded ad for the free gem and calls its argument once it was watched to the end;
     // set by the menu (the ad service's placement for the free gem).
     std::function<void(std::function<void()> onRewarded)> showRewardedAd;
-    // Opens the daily reward; tells whether it is already the open window.
     std::function<void()> openDailyReward;
     std::function<void()> openSeasons;
     std::function<void()> openSettings;
     std::function<void()> openGallery;
-    // Whether a daily reward waits to be taken.
-    std::function<bool()> dailyRewardWaiting;
+    // Shows the daily bonus's mark exactly while a reward waits to be taken.
+    std::function<void()> refreshDailyRewardIndicator;
 
     void Init(MainMenuView& view);
     // Highlights `button` and clears the one pressed before; none only clears.

@@ -49,6 +49,7 @@ void SeasonWindow::FillWheel() {
                 element->Init(*config, episodeWheel->posters);
             }
         }
+        episodeWheel->CheckForSeasonState();
         return;
     }
     episodeWheel->Init(_model->SeasonNumber(), seasons);

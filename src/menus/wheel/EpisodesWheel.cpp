@@ -95,6 +95,9 @@ void EpisodesWheel::SetElementsPositions() {
 
 void EpisodesWheel::CheckForSeasonState() {
     const EpisodesWheelElement* middle = GetMiddleEpisode();
+    for (EpisodesWheelElement* element : _ring) {
+        element->SetChosen(element == middle);
+    }
     if (playButton != nullptr && middle != nullptr) {
         playButton->interactable = middle->e_seasonState != SeasonState::ComingSoon;
     }

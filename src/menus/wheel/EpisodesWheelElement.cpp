@@ -42,9 +42,8 @@ void EpisodesWheelElement::Init(
     if (seasonImage != nullptr && posters) {
         seasonImage->sprite = posters("season " + std::to_string(config.seasonNumber));
     }
-    if (seasonName != nullptr) {
-        seasonName->SetText(config.seasonName);
-    }
+    _name = config.seasonName;
+    SetChosen(false);
     if (seasonState != nullptr) {
         const auto text = config.seasonStateDict.find(config.seasonState);
         seasonState->SetText(text != config.seasonStateDict.end() ? text->second : "");
@@ -75,6 +74,12 @@ void EpisodesWheelElement::SetAlpha(float alpha) {
     }
     if (group != nullptr) {
         group->alpha = alpha;
+    }
+}
+
+void EpisodesWheelElement::SetChosen(bool chosen) {
+    if (seasonName != nullptr) {
+        seasonName->SetText(chosen ? "* " + _name : _name);
     }
 }
 

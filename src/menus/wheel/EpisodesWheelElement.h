@@ -57,9 +57,13 @@ public:
     void MoveElement(const WheelElementWaypoint& waypoint);
 
     float Alpha() const;
+    // Marks the name of the card in the middle slot, the chosen season.
+    void SetChosen(bool chosen);
 
 private:
     Engine::Routine Move();
+
+    std::string _name;
     void SetAlpha(float alpha);
 };
 

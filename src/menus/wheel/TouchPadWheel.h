@@ -23,6 +23,7 @@ public:
 
     void OnPointerDown(const Engine::PointerEvent& event) override;
     void OnPointerUp(const Engine::PointerEvent& event) override;
+    bool FollowsDrags() const override { return true; }
     // Rolls the wheel when the last drag was long enough.
     void RollWheel();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/SystemConstants.h"
 #include "data/NewStorage.h"
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/MainMenuWorld.h"
@@ -191,6 +192,23 @@ TEST_F(MainMenuTest, AReplayWithoutATicketChangesNothing) {
     EXPECT_EQ(season().episodes.Count(), 5u);
     EXPECT_EQ(model().CurrentEpisode(), 6);
     EXPECT_FALSE(InEpisodePlayer());
+}
+
+TEST_F(MainMenuTest, TheMenuOpensAfreshOnceTheConnectionErrorScreenGoes) {
+    engine->scenes().Register(8, Constants::System::kInternetErrorScene, [](Engine::Scene&) {});
+    Open();
+    view->episodeToReplay = 7;  // a mark of this menu's view
+
+    engine->scenes().LoadScene(Constants::System::kInternetErrorScene,
+                               Engine::LoadSceneMode::Additive);
+    engine->RunFrames(2);
+    EXPECT_EQ(engine->FindObjectOfType<MainMenuView>()->episodeToReplay, 7);
+    engine->scenes().UnloadSceneAsync(Constants::System::kInternetErrorScene);
+    engine->RunFrames(3);
+
+    const auto views = engine->FindObjectsOfType<MainMenuView>();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->episodeToReplay, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "frontend/ScriptRunner.h"
+#include "frontend/ScrollKeys.h"
 #include "frontend/Terminal.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsLog.h"
@@ -96,6 +97,10 @@ std::string Game::Start() {
 bool Game::HandleKey(char key) {
     if (key == 'q' || key == 'Q' || key == Terminal::kCtrlC) {
         return false;
+    }
+    if (ScrollKeys::Arrow arrow; ScrollKeys::FromKey(key, arrow)) {
+        ScrollKeys::Apply(*_engine, arrow);
+        return true;
     }
     // Caps lock on still presses the buttons.
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));

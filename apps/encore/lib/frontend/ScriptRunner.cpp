@@ -8,6 +8,7 @@
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
+#include "frontend/ScrollKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
@@ -50,6 +51,13 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     }
     if (command == "press") {
         return _capture.PressNamed(screen, argument) ? "" : "no button '" + argument + "' to press";
+    }
+    if (command == "key") {
+        ScrollKeys::Arrow arrow;
+        if (!ScrollKeys::FromWord(argument.c_str(), arrow)) {
+            return "key needs up, down, left or right";
+        }
+        return ScrollKeys::Apply(_engine, arrow) ? "" : "nothing to scroll with " + argument;
     }
     if (command == "wait") {
         double seconds = 0.0;

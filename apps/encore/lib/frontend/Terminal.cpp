@@ -132,7 +132,7 @@ Terminal::Input Terminal::Read() {
         bytes.append(buffer, static_cast<size_t>(n));
     }
     // Escape sequences: ESC, an optional '[' or 'O', parameters, a final byte. "ESC [ I" and
-    // "ESC [ O" are focus reports; the others are dropped.
+    // "ESC [ O" are focus reports, A to D without parameters the arrows; the others are dropped.
     Input input;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != 0x1b) {
@@ -151,6 +151,10 @@ Terminal::Input Terminal::Read() {
         if (i < bytes.size() && i == open + 1 && bytes[open] == '[' &&
             (bytes[i] == 'I' || bytes[i] == 'O')) {
             input.focused = bytes[i] == 'I';
+        }
+        // "ESC [ A" to "ESC [ D" (or "ESC O A" ... in application mode): the arrows.
+        if (i < bytes.size() && i == open + 1 && bytes[i] >= 'A' && bytes[i] <= 'D') {
+            input.keys += static_cast<char>(kArrowUp + (bytes[i] - 'A'));
         }
     }
     return input;

@@ -19,9 +19,14 @@ public:
     static constexpr char kEnter = '\r';
     static constexpr char kCtrlC = 3;
     static constexpr char kCtrlZ = 26;
+    // The arrow keys, as Read hands them on (codes no other key sends in raw mode).
+    static constexpr char kArrowUp = 28;
+    static constexpr char kArrowDown = 29;
+    static constexpr char kArrowRight = 30;
+    static constexpr char kArrowLeft = 31;
 
     struct Input {
-        std::string keys;             // escape sequences (arrows) are dropped
+        std::string keys;             // arrows as kArrow...; other escape sequences are dropped
         std::optional<bool> focused;  // the last focus report, when one came
     };
 

@@ -24,6 +24,9 @@ public:
     virtual void OnPointerUp(const PointerEvent& event) {}
     // The pointer moved while this handler holds the press (it took the down).
     virtual void OnPointerDrag(const PointerEvent& event) {}
+    // A pad that is dragged rather than tapped (a wheel's): front ends without a pointer drag it
+    // with keys.
+    virtual bool FollowsDrags() const { return false; }
     // Down and up both landed on this handler.
     virtual void OnPointerClick(const PointerEvent& event) {}
 };

@@ -1,0 +1,66 @@
+// A currency world with a scripted store and the shop window built on a screen: the store's
+// catalogue holds a gem pack, a ticket pack, a pack of both, and a pack of nothing the game knows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base/GameCore.h"
+#include "core/windows/WindowManager.h"
+#include "economy/EconomyFixture.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/Button.h"
+#include "platform/services/FakeStore.h"
+
+class ShopFixture : public EconomyFixture {
+protected:
+    ShopFixture() {
+        auto fake = std::make_unique<Platform::FakeStore>();
+        store = fake.get();
+        store->catalogue = {
+            Product("diamonds_20", "$1.99", {{"Diamond", 20}}),
+            Product("tickets_5", "$0.99", {{"Ticket", 5}}),
+            Product("special_offer", "$2.99", {{"Ticket", 5}, {"Diamond", 50}}),
+            Product("tickets_15", "$4.99", {{"Sticker", 15}}),
+        };
+        Platform::Store::SetShared(std::move(fake));
+        storage().diamonds.SetValue(10);
+        storage().tickets.SetValue(2);
+    }
+
+    static Platform::StoreProduct Product(std::string id, std::string price,
+                                          std::vector<Platform::StorePayout> payouts) {
+        return {std::move(id), std::move(price), 1.0, "USD", std::move(payouts)};
+    }
+
+    ShopWindow& BuildShop() {
+        shop = &ShopWindowLayout::Build(engine->CreateObject("Screen"));
+        shop->Init(nullptr, false);
+        shop->Show();
+        engine->RunFrames(1);  // the store's catalogue arrives
+        return *shop;
+    }
+
+    // Presses the named button under the shop.
+    void Press(const std::string& path) {
+        Engine::GameObject* object = shop->gameObject().Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        ASSERT_TRUE(object->GetComponent<Engine::Button>()->Click()) << path;
+        engine->RunFrames(1);
+    }
+
+    void Deliver(const std::string& product, const std::string& transaction,
+                 const std::string& receipt = {}) {
+        store->Deliver(product, transaction, receipt);
+        engine->RunFrames(1);
+    }
+
+    static bool BlockerOpen() { return GameCore::windowManager().IsBlockerOpen(); }
+    static size_t Credited() { return storage().iapTransactions.Count(); }
+
+    Platform::FakeStore* store = nullptr;
+    ShopWindow* shop = nullptr;
+};
