@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "frontend/EmbeddedServer.h"
+#include "server/SqliteConnection.h"
 #include "support/TestTempFolder.h"
 
 namespace {
@@ -115,6 +116,45 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
                                "  3  Save me a spot by the water\\. +12 gems\n")))
         << ran.output;
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
+}
+
+// A new look chosen over the episode: the hair, a tattoo too dear and one bought, and the same
+// line again with the heroine drawn anew. Her name comes from a builder visit of an earlier run,
+// written into the embedded backend's database between the two runs.
+TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLine) {
+    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\nquit\n").status, 0);
+    {
+        std::string error;
+        auto db =
+            EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        ASSERT_NE(db, nullptr) << error;
+        ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.Name', 'Mia') "
+                           "WHERE season = 's3' AND episode = ''"),
+                  "");
+    }
+    const std::string script = Fixture("character_changer.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::string back = ScreenAfter(ran.output, "wait 4");
+    // The heroine is on stage again in her outfit, with the line's expression.
+    EXPECT_NE(back.find("(casual, "), std::string::npos) << back;
+    EXPECT_EQ(back.find("Choose"), std::string::npos) << "the changer is gone: " << back;
+}
+
+// The menu's settings and the changer over the menu, after the first episode.
+TEST_F(GameBinaryTest, TheMenusSettingsAndChangerArePlayedAfterTheFirstEpisode) {
+    const std::string script = Fixture("menu_settings_and_changer.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    // Switched off in the settings: stored for the next start, the effects left at +20 dB.
+    std::ifstream stored(dir / "data" / "preferences.json");
+    std::stringstream text;
+    text << stored.rdbuf();
+    const std::string prefs = std::regex_replace(text.str(), std::regex("\\s+"), "");
+    EXPECT_NE(prefs.find(R"("audMusOn":{"int":0})"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find(R"("audSndVal":{"float":20.0})"), std::string::npos) << prefs;
 }
 
 // The main menu from its start: the wheel rolled with the arrow keys, an episode opened from the

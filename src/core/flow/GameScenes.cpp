@@ -24,6 +24,7 @@
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
 #include "customisation/CharacterBuilderScene.h"
+#include "customisation/CharacterChangerScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "menus/mainmenu/MainMenuScene.h"
@@ -91,6 +92,7 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
     Customisation::CharacterBuilderScene::Register(scenes);
+    Customisation::CharacterChangerScene::Register(scenes);
     Menus::MainMenuScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;

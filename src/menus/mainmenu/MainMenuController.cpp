@@ -31,13 +31,16 @@
 #include "economy/ShopWindow.h"
 #include "economy/SpecialDealManager.h"
 #include "economy/StarterPack.h"
+#include "menus/AchievementManager.h"
+#include "menus/AchievementWindow.h"
 #include "menus/MainMenuUtils.h"
+#include "menus/NotificationSettings.h"
+#include "menus/SettingsWindow.h"
 #include "menus/SorryWindow.h"
 #include "menus/calendar/ScrollSpan.h"
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuModel.h"
 #include "menus/mainmenu/MainMenuView.h"
-#include "menus/mainmenu/MenuStandInWindow.h"
 #include "menus/mainmenu/NavigationBarController.h"
 #include "menus/mainmenu/SeasonWindow.h"
 #include "menus/wheel/EpisodesWheel.h"
@@ -61,6 +64,23 @@ void Show(Engine::GameObject* panel, bool shown) {
     if (panel != nullptr) {
         panel->SetActive(shown);
     }
+}
+
+// The close button of a window of the menu, or nullptr.
+Engine::Button* CloseButtonOf(AWindow* window) {
+    if (auto* settings = dynamic_cast<SettingsWindow*>(window)) {
+        return settings->closeButton;
+    }
+    if (auto* gallery = dynamic_cast<AchievementWindow*>(window)) {
+        return gallery->closeButton;
+    }
+    return nullptr;
+}
+
+// The notifications service of the "GameManager" object, or nullptr.
+NotificationSettings* Notifications() {
+    Engine::GameObject* gameManager = Engine::Current().Find(Constants::System::kGameManagerObject);
+    return gameManager != nullptr ? gameManager->GetComponent<NotificationSettings>() : nullptr;
 }
 
 void LogProduct(const MainMenuModel& model, const char* entry, nlohmann::ordered_json params) {
@@ -167,6 +187,9 @@ void MainMenuController::InitView() {
             _view.OfferStarterPack();
         };
         bar->openSettings = [this] {
+            if (auto* settings = dynamic_cast<SettingsWindow*>(_view.settingsWindow)) {
+                settings->Init(Notifications());
+            }
             _view.windowsHandler->OpenNewWindowAndCloseLast(_view.settingsWindow);
             _view.ChangeHeaderView(false);
         };
@@ -175,14 +198,11 @@ void MainMenuController::InitView() {
                 _view.windowsHandler->OpenNewWindowAndCloseLast(_view.dailyRewardWindow);
             }
         };
-        bar->openGallery = [this] {
-            _view.windowsHandler->OpenNewWindowAndCloseLast(_view.achievmentWindow);
-            _view.ChangeHeaderView(true);
-        };
+        bar->openGallery = [this] { OpenGallery(); };
         bar->showRewardedAd = _view.ShowRewardedAd;
         for (AWindow* window : {_view.settingsWindow, _view.achievmentWindow}) {
-            if (auto* standIn = dynamic_cast<MenuStandInWindow*>(window)) {
-                Wire(standIn->closeButton, [this] { BackToSeasons(); });
+            if (Engine::Button* close = CloseButtonOf(window)) {
+                Wire(close, [this] { BackToSeasons(); });
             }
         }
     }
@@ -193,11 +213,26 @@ void MainMenuController::InitView() {
     if (_view.dailyRewardWindow != nullptr) {
         Wire(_view.dailyRewardWindow->CloseButton, [this] { BackToSeasons(); });
     }
+    if (auto* gallery = dynamic_cast<AchievementWindow*>(_view.achievmentWindow)) {
+        gallery->changeHeaderView = [this](bool isGallery) { _view.ChangeHeaderView(isGallery); };
+    }
     MainMenuUtils& utils = GameCore::utils().menu();
     utils.Model = &_model;
     utils.GemHolder = _view.gemPosition;
     utils.TicketsHolder = _view.ticketPosition;
     ActOnEntryFlags();
+}
+
+void MainMenuController::OpenGallery() {
+    Engine::WeakRef<MainMenuView> view(&_view);
+    // The gallery's pictures come as bundles of their own, fetched the first time.
+    GameCore::windowManager().OpenBlocker(BlockerText::DownloadingMemories);
+    GameCore::achievements().LoadGalleryBundles([view] {
+        GameCore::windowManager().CloseBlocker();
+        if (MainMenuView* menu = view.Get()) {
+            menu->windowsHandler->OpenNewWindowAndCloseLast(menu->achievmentWindow);
+        }
+    });
 }
 
 void MainMenuController::ActOnEntryFlags() {

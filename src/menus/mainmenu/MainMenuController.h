@@ -37,6 +37,9 @@ public:
     void StartEpisode();
     void OnCharacterChangerButtonClick();
 
+    // Fetches the gallery's bundles when needed (behind the blocker), then opens the gallery.
+    void OpenGallery();
+
 private:
     void ActOnEntryFlags();
     void OnDoubleRewardButtonClick();

@@ -13,11 +13,12 @@
 #include "economy/ShopWindow.h"
 #include "economy/ShopWindowLayout.h"
 #include "economy/Timer.h"
+#include "menus/AchievementWindow.h"
+#include "menus/SettingsWindow.h"
 #include "menus/SorryWindow.h"
 #include "menus/mainmenu/EpisodeWindow.h"
 #include "menus/mainmenu/MainMenuManager.h"
 #include "menus/mainmenu/MainMenuView.h"
-#include "menus/mainmenu/MenuStandInWindow.h"
 #include "menus/mainmenu/NavigationBarController.h"
 #include "menus/mainmenu/SeasonWindow.h"
 #include "menus/wheel/EpisodesWheel.h"
@@ -149,16 +150,6 @@ void BuildEpisodeWindow(MainMenuView& view, GameObject& windows) {
     view.episodeWindow = &window;
 }
 
-AWindow& StandInWindow(const char* name, const char* title, GameObject& windows) {
-    GameObject& object = ScreenLayout::Placed(name, windows, 0.0f, kWindowSize);
-    auto& window = object.AddComponent<MenuStandInWindow>();
-    ScreenLayout::Label("Title", object, 300.0f, title);
-    ScreenLayout::Label("Message", object, 150.0f, MenuStandInWindow::kMessage);
-    window.closeButton =
-        &ScreenLayout::LabelledButton("CloseButton", object, 0.0f, "Back to the seasons");
-    return window;
-}
-
 void BuildNavigationBar(MainMenuView& view, GameObject& root) {
     GameObject& object = ScreenLayout::Placed("NavigationBar", root, -860.0f, {1080, 160});
     auto& bar = object.AddComponent<NavigationBarController>();
@@ -255,9 +246,12 @@ void MainMenuScene::Build(Engine::Scene&) {
     view.EpisodesPanel = &windows;
     BuildSeasonWindow(view, windows);
     BuildEpisodeWindow(view, windows);
-    view.settingsWindow = &StandInWindow("SettingsWindow", "Settings", windows);
-    view.achievmentWindow = &StandInWindow("GalleryWindow", "Gallery", windows);
-    GameObject& sorry = Engine::Current().Instantiate(SorryWindow::MakePrefab(), &windows);
+    Engine::Engine& engine = Engine::Current();
+    view.settingsWindow =
+        engine.Instantiate(SettingsWindow::MakePrefab(), &windows).GetComponent<SettingsWindow>();
+    view.achievmentWindow = engine.Instantiate(AchievementWindow::MakePrefab(), &windows)
+                                .GetComponent<AchievementWindow>();
+    GameObject& sorry = engine.Instantiate(SorryWindow::MakePrefab(), &windows);
     view.sorryWindow = sorry.GetComponent<SorryWindow>();
     BuildNavigationBar(view, root);
     view.shopWindow = &ShopWindowLayout::Build(root);

@@ -477,7 +477,8 @@ std::shared_ptr<Engine::AnimatorController> EpisodePlayerScene::GlobalAnimatorCo
 
 void EpisodePlayerScene::Build(Engine::Scene&) {
     GameObject& audio = Make("Audio", nullptr);
-    audio.AddComponent<Engine::AudioSource>();
+    // Through the music level, so that the music switch silences it.
+    audio.AddComponent<Engine::AudioSource>().outputAudioMixerGroup = "Music";
     audio.AddComponent<EpisodePlayerAudio>();
 
     // The root sits at the screen's centre: its widgets are placed from there.

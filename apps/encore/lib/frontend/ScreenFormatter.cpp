@@ -180,7 +180,11 @@ public:
                     AppendWrapped(kTapHint, _width, lines, kIndent);
                 }
                 return;
-            case ItemKind::Person:
+            case ItemKind::Person:  // only a window's: the screen's are on the stage line
+                Begin(Block::Other);
+                AppendWrapped(item.role == Role::Heroine ? "You " + PersonText(item)
+                                                         : "With you: " + PersonText(item),
+                              _width, lines, kIndent);
                 return;
             case ItemKind::Image:
                 AppendWrapped(item.text, _width, lines, kIndent);

@@ -1,7 +1,6 @@
 #include "window/GameWindow.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "window/FrameRenderer.h"
+#include "window/NativeWindow.h"
 
 namespace Gui {
 
@@ -129,17 +129,7 @@ int GameWindow::Run() {
 }
 
 uint64_t GameWindow::NativeId() const {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (_window == nullptr || SDL_GetWindowWMInfo(_window, &info) != SDL_TRUE) {
-        return 0;
-    }
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) {
-        return static_cast<uint64_t>(info.info.x11.window);
-    }
-#endif
-    return 0;
+    return NativeWindowId(_window);
 }
 
 void GameWindow::EnginePointToWindow(float x, float y, int& outX, int& outY) const {
