@@ -22,8 +22,10 @@
 #include "core/flow/StartupServices.h"
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
+#include "customisation/DressingUpScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "menus/GlobalScreenScene.h"
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"
 
@@ -87,6 +89,8 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     scenes.Register(static_cast<int>(Constants::System::Scene::Preloader),
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
+    Model::Scenes::DressingUpScene::Register(scenes);
+    Model::Scenes::GlobalScreenScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }

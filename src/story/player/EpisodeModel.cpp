@@ -268,11 +268,31 @@ DataResult EpisodeModel::LoadBuild() {
     if (!loaded.graph->Init(CurrentNode().value_or(""))) {
         return DataResult::Failure("build \"" + buildName + "\" has no start node");
     }
-    DataResult markers = LoadMarkers(*characters, *config);
+    DataResult markers = LoadSeasonMarkers();
     if (!markers) {
         return markers;
     }
     Build = std::move(loaded.graph);
+    return DataResult::Success();
+}
+
+DataResult EpisodeModel::LoadSeasonMarkers() {
+    MarkersObj.reset();
+    NewStorage* storage = Storage();
+    const SeasonConfig* config = CurrentSeasonConfig();
+    if (storage == nullptr || config == nullptr) {
+        return DataResult::Failure("no player document or season configuration");
+    }
+    const std::string charactersBundle = kCharactersBundlePrefix + std::to_string(CurrentSeason());
+    const Content::Bundle* characters = LoadedBundle(charactersBundle);
+    if (characters == nullptr) {
+        return DataResult::Failure("bundle \"" + charactersBundle + "\" is not loaded");
+    }
+    DataResult markers = LoadMarkers(*characters, *config);
+    if (!markers) {
+        MarkersObj.reset();
+        return markers;
+    }
     Dialogue::MarkersStorage::Open(*MarkersObj, *storage,
                                    Dialogue::MarkersStorage::CurrentEpisodeWriter(*storage, Save));
     return DataResult::Success();

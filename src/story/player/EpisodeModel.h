@@ -97,6 +97,10 @@ public:
     // season's markers, merging in the stored ones. Fails, leaving Build and MarkersObj null,
     // when a bundle or asset is not loaded under its name or does not read; the error says which.
     DataResult LoadBuild();
+    // Loads only MarkersObj: the season's markers asset with the stored markers merged in, as
+    // LoadBuild does (screens that set a flag outside the episode player). Fails, leaving it
+    // null, when the season's characters bundle or its markers asset is missing or unreadable.
+    DataResult LoadSeasonMarkers();
 
     // The image (audio clip) named `sprite` (or `name` when none) of the loaded bundle named
     // `name` in lower case; nullptr when either is missing.
