@@ -5,6 +5,8 @@
 
 #include "core/windows/WindowManager.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -295,10 +297,9 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
-    GameObject& shop = Make("ShopWindow", &root);
-    view.shopWindow = &shop;
-    view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
-    shop.SetActive(false);
+    ShopWindow& shop = ShopWindowLayout::Build(root);
+    view.shopWindow = &shop.gameObject();
+    view.CloseShopButton = shop.CloseButton;
 
     BuildDiamondsWarning(view, root);
 
