@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/player/MainMenuState.h"
+#include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
 
@@ -37,13 +38,18 @@ void DressingUpController::Init() {
     });
     OnClick(View.GetDiamondsButton, [this] { OpenShop(); });
     OnClick(View.DiamondButton, [this] { OpenShop(); });
-    OnClick(View.CloseShopButton, [this] { CloseShop(); });
+    // The shop's own Close button closes it; what lies behind it comes back here.
+    if (View.ShopWindow != nullptr) {
+        View.ShopWindow->onClosed.Add([this] { CloseShop(); });
+    }
 }
 
 void DressingUpController::OpenShop() {
     View.UpdateParticleState(false);
+    // The shop answers the not-enough-gems panel when opened from it.
+    View.DiamondsWarningPanel->SetActive(false);
     View.ShopBg->SetActive(true);
-    View.ShopWindow->SetActive(true);
+    View.ShopWindow->Open(Constants::System::ShopTabs::gems);
 }
 
 void DressingUpController::CloseShop() {
@@ -51,7 +57,6 @@ void DressingUpController::CloseShop() {
         View.UpdateParticleState(true);
     }
     View.ShopBg->SetActive(false);
-    View.ShopWindow->SetActive(false);
 }
 
 void DressingUpController::OnExitButtonClick() {

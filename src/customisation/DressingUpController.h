@@ -15,6 +15,7 @@ public:
     void Init();
     // The gems tab of the shop over the screen; the side particles stop meanwhile.
     void OpenShop();
+    // After the shop closed: the side particles again for a priced dress, and the room.
     void CloseShop();
     // Back to the main menu without leaving the dressing-up state through its exit step: the
     // story position and the outfit type stay as they were.

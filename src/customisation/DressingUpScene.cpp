@@ -8,6 +8,8 @@
 #include "customisation/DressingUpManager.h"
 #include "customisation/DressingUpView.h"
 #include "economy/ResourceComponent.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -30,6 +32,7 @@ using Ui::ScreenLayout;
 
 constexpr Engine::Vector2 kFigureSize{600.0f, 900.0f};
 constexpr Engine::Vector2 kSmallButton{200.0f, 140.0f};
+constexpr float kArrowOffset = 350.0f;
 
 Engine::SpritePtr NamedSprite(const char* name) {
     return std::make_shared<const Engine::Sprite>(Engine::Sprite{name, 0, 0, {}});
@@ -152,14 +155,13 @@ void BuildWindows(DressingUpView& view, GameObject& root) {
     view.DiamondsWarningPanel = &warning;
     warning.SetActive(false);
 
-    GameObject& shopBg = Overlay("ShopBg", root, WindowManager::kOverAllSortingOrder + 1);
+    // Under the shop's own canvas, over the room.
+    GameObject& shopBg = Overlay("ShopBg", root, WindowManager::kOverAllSortingOrder - 1);
     view.ShopBg = &shopBg;
     shopBg.SetActive(false);
-    GameObject& shop = ScreenLayout::Placed("ShopWindow", shopBg, 0.0f, kFigureSize);
-    ScreenLayout::Label("Title", shop, 300.0f, "Shop");
-    view.CloseShopButton = &ScreenLayout::LabelledButton("CloseShopButton", shop, -300.0f, "Close");
+    ShopWindow& shop = ShopWindowLayout::Build(root);
     view.ShopWindow = &shop;
-    shop.SetActive(false);
+    view.CloseShopButton = shop.CloseButton;
 }
 
 // The celebration after Confirm: a frame and a line over the screen, then the save.

@@ -10,6 +10,7 @@
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
 #include "core/player/EpisodePlayerState.h"
+#include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -42,7 +43,9 @@ void DressingUpView::Init() {
     if (DiamondsText != nullptr) {
         DiamondsText->SetText(std::to_string(Model->Gems()));
     }
-    SetActive(ShopWindow, false);
+    if (ShopWindow != nullptr) {
+        ShopWindow->Init(Model->_productLog, false);
+    }
     SetActive(ShopBg, false);
     SetActive(DiamondsWarningPanel, false);
     if (!Model->Clothes.empty()) {

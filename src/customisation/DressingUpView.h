@@ -29,6 +29,7 @@ class Text;
 namespace Customisation {
 class RestorePlayerView;
 }
+class ShopWindow;
 
 namespace Model::Scenes {
 
@@ -56,7 +57,7 @@ public:
     Engine::Button* NoTicketsBackButton = nullptr;
     Engine::Button* CloseShopButton = nullptr;
     Engine::GameObject* ShopBg = nullptr;
-    Engine::GameObject* ShopWindow = nullptr;
+    ::ShopWindow* ShopWindow = nullptr;
     Engine::ParticleSystem* LeftParticle = nullptr;
     Engine::ParticleSystem* RightParticle = nullptr;
     Engine::Animator* GlobalAnimator = nullptr;
@@ -66,7 +67,7 @@ public:
     Dialogue::Clothes CurrentClothes;
 
     // Draws the heroine, the gem balance, the first offered dress with its price and the
-    // background.
+    // background; readies the shop (no special offer here).
     void Init();
     // The slide animation towards the next (true) or previous dress.
     void NextItem(bool next);

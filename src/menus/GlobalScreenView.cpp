@@ -7,7 +7,9 @@
 #include "analytics/ProductLogManager.h"
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
+#include "core/base/GameCore.h"
 #include "core/player/EpisodePlayerState.h"
+#include "economy/AdsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
@@ -29,12 +31,17 @@ Engine::SpritePtr UiSprite(const GlobalScreenModel& model, const std::string& na
     return sprite != nullptr ? sprite : NamedSprite(name);
 }
 
-// "rafe" -> "Rafe": portraits are named in lower case once the hub is stored.
-std::string DisplayName(std::string name) {
+// "rafe" -> "Rafe" (portraits are named in lower case once the hub is stored), with what the
+// kind asks of the player.
+std::string Caption(const Dialogue::Characters& entry) {
+    std::string name = entry.img;
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') {
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
     }
-    return name;
+    if (entry.type == GlobalScreenView::kStarred) {
+        return name + " (starred)";
+    }
+    return entry.type == GlobalScreenView::kFree ? name : name + " (watch an ad)";
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
@@ -80,7 +87,7 @@ void GlobalScreenView::MakeButton(const Dialogue::Characters& entry, size_t inde
     kind->GetComponent<Engine::Image>()->sprite = UiSprite(*Model, entry.type);
     portrait->GetComponent<Engine::Image>()->sprite = UiSprite(*Model, entry.img);
     if (auto* label = kind->GetComponentInChildren<Engine::Text>(true)) {
-        label->SetText(DisplayName(entry.img));
+        label->SetText(Caption(entry));
     }
     Engine::GameObject* target = &button;
     const std::string build = entry.build;
@@ -145,11 +152,23 @@ void GlobalScreenView::PlayDialogue(const Engine::GameObject& button, const std:
     LoadEpisodePlayer();
 }
 
-void GlobalScreenView::PlayAfterRewardedAd(const Engine::GameObject& button,
-                                           const std::string& build) {
-    Dbg::Log("[GlobalScreenView] :: PlayAfterRewardedAd :: no rewarded ads yet for " + build,
-             Dbg::Red);
-    (void)button;
+void GlobalScreenView::PlayAfterRewardedAd(Engine::GameObject& button, const std::string& build) {
+    // The show may end after the screen is gone (the player went home meanwhile).
+    Engine::WeakRef<GlobalScreenView> self(this);
+    Engine::WeakRef<Engine::GameObject> target(&button);
+    GameCore::ads().WatchRewardedVideo(
+        [self, target, build] {
+            GlobalScreenView* view = self.Get();
+            const Engine::GameObject* played = target.Get();
+            if (view != nullptr && played != nullptr) {
+                view->PlayDialogue(*played, build);
+            }
+        },
+        [build] {
+            Dbg::Log("[GlobalScreenView] :: PlayAfterRewardedAd :: the ad for " + build +
+                         " was not watched to its end; the dialogue stays on the hub",
+                     Dbg::Cyan);
+        });
 }
 
 void GlobalScreenView::FinishHub() {

@@ -71,7 +71,7 @@ private:
     void PlayDialogue(const Engine::GameObject& button, const std::string& build);
     // Shows a rewarded ad and plays the dialogue once it has been watched to its end; a skipped
     // or failed ad leaves the entry on the hub.
-    void PlayAfterRewardedAd(const Engine::GameObject& button, const std::string& build);
+    void PlayAfterRewardedAd(Engine::GameObject& button, const std::string& build);
     void FinishHub();
     bool IsStarredButtonLeft() const;
 };

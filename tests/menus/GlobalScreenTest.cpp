@@ -7,11 +7,13 @@
 #include "backend/ConfigurationManager.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
+#include "economy/AdsManager.h"
 #include "menus/GlobalScreenScene.h"
 #include "menus/GlobalScreenView.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/services/FakeAds.h"
 #include "story/appearance/ScreenWorld.h"
 
 namespace Model::Scenes {
@@ -61,6 +63,14 @@ protected:
     }
     bool Hub() const { return player->StateAs<PlayerStates::GlobalScreenState>() != nullptr; }
 
+    // Clicks the entry's button and lets the answers of the ads service arrive.
+    void Press(const std::string& name) {
+        Engine::GameObject* button = engine->Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->children().at(0)->GetComponent<Engine::Button>()->Click());
+        engine->RunFrames(1);
+    }
+
     GlobalScreenView* view = nullptr;
 };
 
@@ -79,7 +89,8 @@ TEST_F(GlobalScreenTest, EntriesAlternateRowsAndCarryTheirKindPortraitAndTag) {
     const Engine::GameObject& rafe = *top[0];
     EXPECT_EQ(rafe.children().at(0)->GetComponent<Engine::Image>()->sprite->name, "WithStar");
     EXPECT_EQ(rafe.children().at(1)->GetComponent<Engine::Image>()->sprite->name, "Rafe");
-    EXPECT_EQ(rafe.children().at(0)->GetComponentInChildren<Engine::Text>()->text(), "Rafe");
+    EXPECT_EQ(rafe.children().at(0)->GetComponentInChildren<Engine::Text>()->text(),
+              "Rafe (starred)");
     EXPECT_TRUE(view->TutorialPanel->activeSelf()) << "until its OK is pressed once";
     EXPECT_TRUE(Tap("TutorialOkButton"));
     EXPECT_TRUE(Storage().globalscreen_tutorial.Value());
@@ -142,6 +153,44 @@ TEST_F(GlobalScreenTest, HomeLeavesTheHubStoredForTheNextVisit) {
 
     Open();
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"WithStarHubRafe", "WithStarHubInes"}));
+}
+
+// The ads manager answers through the fake, which it unhooks from when the engine goes.
+class GlobalScreenAdTest : public GlobalScreenTest {
+protected:
+    GlobalScreenAdTest() { GameCore::ads().SetService(&ads); }
+    ~GlobalScreenAdTest() override { engine.reset(); }
+
+    Platform::FakeAds ads;
+};
+
+TEST_F(GlobalScreenAdTest, AnAdEntryPlaysOnlyOnceAnAdIsWatchedToItsEnd) {
+    using Platform::AdKind;
+    engine->RunFrames(1);
+    ads.AnswerInitialize(true);
+    engine->RunFrames(1);
+    Open(std::vector<Dialogue::Characters>{kHub[0], {"Rewarded", "Ines", "HubInes"}});
+
+    // Skipped twice (a second press after a skip subscribes again): the entry stays.
+    for (int skip = 0; skip < 2; ++skip) {
+        ads.AnswerLoad(AdKind::Rewarded, true);
+        engine->RunFrames(1);
+        Press("RewardedHubInes");
+        ads.AnswerShow(AdKind::Rewarded, false);
+        engine->RunFrames(2);
+        ASSERT_TRUE(Hub());
+        EXPECT_EQ(Text(Season().inactive_buttons), "");
+    }
+    EXPECT_EQ(ads.shows.size(), 2u);
+
+    ads.AnswerLoad(AdKind::Rewarded, true);
+    engine->RunFrames(1);
+    Press("RewardedHubInes");
+    ads.AnswerShow(AdKind::Rewarded, true);
+    engine->RunFrames(2);
+    EXPECT_EQ(Text(Season().inactive_buttons), "RewardedHubInes\n") << "played once";
+    EXPECT_EQ(Text(Season().current_build), "HubInes");
+    EXPECT_TRUE(Shows(Scene::EpisodePlayer));
 }
 
 }  // namespace
