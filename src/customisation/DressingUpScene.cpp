@@ -118,6 +118,9 @@ void BuildGemCounter(DressingUpView& view, GameObject& root) {
 void BuildCarousel(DressingUpView& view, GameObject& root) {
     view.LeftSliderButton = &ScreenLayout::LabelledButton("LeftSliderButton", root, -420.0f, "<");
     view.RightSliderButton = &ScreenLayout::LabelledButton("RightSliderButton", root, -420.0f, ">");
+    // Side by side, each under its half of the figure.
+    view.LeftSliderButton->gameObject().transform.localPosition.x = -kArrowOffset;
+    view.RightSliderButton->gameObject().transform.localPosition.x = kArrowOffset;
     GameObject& badge = ScreenLayout::Placed("ClothesDiamondsPanel", root, -540.0f, kSmallButton);
     view.ClothesDiamondsText = &ScreenLayout::Label("ClothesDiamondsText", badge, 0.0f, "");
     ScreenLayout::Label("CostUnit", badge, 0.0f, "gems");
