@@ -77,7 +77,7 @@ void DressingUpModel::StoreOutfit(const std::string& dress) {
 }
 
 void DressingUpModel::SetMarker(const std::string& marker) {
-    const DataResult loaded = LoadSeasonMarkers();
+    const DataResult loaded = OpenSeasonMarkers();
     if (!loaded) {
         Dbg::Log("[DressingUpModel] :: SetMarker :: the flag \"" + marker +
                      "\" is not stored: " + loaded.Error(),

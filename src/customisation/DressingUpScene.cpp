@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/windows/WindowManager.h"
+#include "customisation/AppearanceChoiceEffect.h"
 #include "customisation/DressingUpManager.h"
 #include "customisation/DressingUpView.h"
 #include "economy/ResourceComponent.h"
@@ -15,11 +16,13 @@
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Canvas.h"
+#include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/StateMachineBehaviour.h"
 #include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Tween.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "ui/ScreenLayout.h"
 
@@ -167,24 +170,28 @@ void BuildWindows(DressingUpView& view, GameObject& root) {
     view.CloseShopButton = shop.CloseButton;
 }
 
-// The celebration after Confirm: a frame and a line over the screen, then the save.
+// The celebration after Confirm: a frame and a caption come in over the room, golden for a
+// premium dress; the save follows it. It lets presses through: the view locks its own buttons.
 void BuildChoiceEffect(DressingUpView& view, GameObject& root) {
-    GameObject& effect =
+    GameObject& object =
         Overlay("AppearanceChoiceEffect", root, WindowManager::kOverAllSortingOrder);
-    Engine::Image& frame = MakeImage("Frame", effect);
-    Engine::Text& line = ScreenLayout::Label("Text", effect, 0.0f, "");
-    effect.AddComponent<Engine::ParticleSystem>();
-    effect.SetActive(false);
-    view.appearanceChoiceEffect = [&view, &effect, &frame, &line](bool isPremium,
-                                                                  std::function<void()> done) {
-        frame.sprite = NamedSprite(isPremium ? "goldenFrame" : "defaultFrame");
-        line.SetText(isPremium ? "A premium look!" : "Great look!");
-        effect.SetActive(true);
-        view.StartCoroutine([](std::function<void()> callback) -> Engine::Routine {
-            co_await Engine::WaitForSeconds{DressingUpScene::kChoiceEffectSeconds};
-            callback();
-        }(std::move(done)));
-    };
+    object.GetComponent<Engine::Image>()->raycastTarget = false;
+    auto& group = object.AddComponent<Engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.blocksRaycasts = false;
+    auto& effect = object.AddComponent<Customisation::AppearanceChoiceEffect>();
+    effect.frameImage = &MakeImage("Frame", object);
+    effect.textImage = &MakeImage("Caption", object);
+    effect.defaultFrame = NamedSprite("Frame");
+    effect.goldenFrame = NamedSprite("Golden frame");
+    effect.defaultTextSprite = NamedSprite("Great look!");
+    effect.goldenTextSprite = NamedSprite("A premium look!");
+    auto& fade = object.AddComponent<Engine::Tween>();
+    fade.duration = 0.3f;
+    fade.SetFloat(0.0f, 1.0f, [&group](float alpha) { group.alpha = alpha; });
+    effect.textAlpha = &fade;
+    effect.particle = &object.AddComponent<Engine::ParticleSystem>();
+    view.appearanceChoiceEffect = &effect;
 }
 
 }  // namespace

@@ -20,8 +20,6 @@ public:
     static constexpr const char* kName = "DressingUp";
     // Each half of a slide: the dress changes between them.
     static constexpr float kSlideHalfSeconds = 0.15f;
-    // The confirmation effect's length; Confirm's save follows it.
-    static constexpr float kChoiceEffectSeconds = 2.0f;
 
     static void Build(Engine::Scene& scene);
     static void Register(Engine::SceneManager& scenes);

@@ -10,6 +10,7 @@
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
 #include "core/player/EpisodePlayerState.h"
+#include "customisation/AppearanceChoiceEffect.h"
 #include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Animation.h"
@@ -148,11 +149,11 @@ void DressingUpView::Confirm() {
     }
     LockInput(true);
     const bool isPremium = Contains(CurrentClothes.image, "Prem");
-    if (!appearanceChoiceEffect) {
+    if (appearanceChoiceEffect == nullptr) {
         SaveExit();
         return;
     }
-    appearanceChoiceEffect(isPremium, [self = Engine::WeakRef<DressingUpView>(this)] {
+    appearanceChoiceEffect->Show(isPremium, [self = Engine::WeakRef<DressingUpView>(this)] {
         if (DressingUpView* view = self.Get()) {
             view->SaveExit();
         }

@@ -8,7 +8,6 @@
 // A SaveExit that finds too few gems unlocks it again (the screen stays).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/base/NodeRecords.h"
@@ -27,8 +26,9 @@ class ParticleSystem;
 class Text;
 }  // namespace Engine
 namespace Customisation {
+class AppearanceChoiceEffect;
 class RestorePlayerView;
-}
+}  // namespace Customisation
 class ShopWindow;
 
 namespace Model::Scenes {
@@ -61,8 +61,7 @@ public:
     Engine::ParticleSystem* LeftParticle = nullptr;
     Engine::ParticleSystem* RightParticle = nullptr;
     Engine::Animator* GlobalAnimator = nullptr;
-    // Plays the confirmation effect and calls back when it is over (two seconds).
-    std::function<void(bool isPremium, std::function<void()> done)> appearanceChoiceEffect;
+    Customisation::AppearanceChoiceEffect* appearanceChoiceEffect = nullptr;
 
     Dialogue::Clothes CurrentClothes;
 

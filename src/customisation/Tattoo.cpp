@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "story/appearance/AppearanceAtlas.h"
+
 namespace Customisation {
 
 namespace {
@@ -38,11 +40,7 @@ std::optional<Tattoo> Tattoo::FromSpriteName(std::string_view spriteName) {
     }
     Tattoo tattoo;
     tattoo.Cost = *cost;
-    for (char c : spriteName) {
-        if (!IsDigit(c) && c != '-') {
-            tattoo.Name.push_back(c);
-        }
-    }
+    tattoo.Name = AppearanceAtlas::TattooNameOf(spriteName);
     return tattoo;
 }
 

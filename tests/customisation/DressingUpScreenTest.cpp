@@ -5,6 +5,7 @@
 
 #include "core/player/DressingUpState.h"
 #include "core/player/EpisodePlayerState.h"
+#include "customisation/AppearanceChoiceEffect.h"
 #include "customisation/DressingUpScene.h"
 #include "customisation/DressingUpView.h"
 #include "platform/engine/widgets/Image.h"
@@ -120,7 +121,7 @@ TEST_P(DressingUpConfirm, StoresWhatIsPaidForUnderTheOccasion) {
     }
 
     EXPECT_TRUE(Tap("ConfirmButton"));
-    engine->RunFor(DressingUpScene::kChoiceEffectSeconds + 0.1);
+    engine->RunFor(Customisation::AppearanceChoiceEffect::kShownSeconds + 0.1);
     EXPECT_EQ(Storage().diamonds.Value(), test.gemsAfter);
     if (!test.saved) {
         EXPECT_TRUE(view->DiamondsWarningPanel->activeSelf());
@@ -167,7 +168,7 @@ TEST_F(DressingUpScreenTest, ConfirmLocksTheScreenUntilTheDressIsSaved) {
     EXPECT_FALSE(Tap("RightSliderButton"));
     view->NextItem(true);
     view->Confirm();
-    engine->RunFor(DressingUpScene::kChoiceEffectSeconds);
+    engine->RunFor(Customisation::AppearanceChoiceEffect::kShownSeconds);
 
     EXPECT_EQ(Storage().diamonds.Value(), 85) << "paid once";
     EXPECT_EQ(Outfit("Gala"), "Suit_Midnight_Premium");

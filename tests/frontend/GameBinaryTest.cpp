@@ -119,9 +119,9 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const Ran ran = Headless(script);
     ASSERT_EQ(ran.status, 0) << ran.output;
 
-    // 12 gems are more than the 10 a new player has: the warning lies over the screen until OK
-    // (what it covers takes no key), and nothing is taken, so episode 2 starts with the 10 and the
-    // gem of episode 1's end.
+    // 12 gems are more than the 9 a new player has after the builder's 1-gem tattoo: the warning
+    // lies over the screen until OK (what it covers takes no key), and nothing is taken, so
+    // episode 2 starts with the 9 and the gem of episode 1's end.
     const std::string warned = ScreenAfter(ran.output, "answer 3");
     EXPECT_NE(warned.find("Not enough gems\n[a] OK\n"), std::string::npos) << ran.output;
     EXPECT_NE(warned.find("[ ] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
@@ -129,7 +129,7 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     EXPECT_NE(dismissed.find("[1] Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
     EXPECT_EQ(dismissed.find("Not enough gems"), std::string::npos) << ran.output;
     EXPECT_NE(
-        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("[b] Gems 11\n"),
+        ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("[b] Gems 10\n"),
         std::string::npos)
         << ran.output;
 
@@ -142,17 +142,17 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
         << ran.output;
     EXPECT_EQ(ran.output.find("Our newcomer kept her secret"), std::string::npos) << ran.output;
 
-    // The 10-gem answer is offered at its price and bought: 1 gem is left in the next build, and
-    // episode 3 starts with it and the gem of episode 2's end.
+    // The 10-gem answer is offered at its price and bought: no gem is left in the next build, and
+    // episode 3 starts with the gem of episode 2's end.
     EXPECT_NE(ScreenAfter(ran.output, "expect Who do I run with?")
                   .find("[3] Both of them. Rules are for other seasons. 10 gems\n"),
               std::string::npos)
         << ran.output;
     EXPECT_NE(ScreenAfter(ran.output, "expect Get some sleep, if the villa lets you.")
-                  .find("[b] Gems 1\n"),
+                  .find("[b] Gems 0\n"),
               std::string::npos)
         << ran.output;
-    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("[b] Gems 2\n"),
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("[b] Gems 1\n"),
               std::string::npos)
         << ran.output;
 
@@ -188,9 +188,15 @@ TEST_F(GameBinaryTest, TheFreeGownIsWornToTheGalaAndCostsNothing) {
     EXPECT_NE(ScreenAfter(ran.output, "expect Not enough gems").find("Not enough gems\n"),
               std::string::npos)
         << ran.output;
-    EXPECT_NE(ScreenAfter(ran.output, "expect PlayerDressImage: Gown_Ember").find("Gems 2\n"),
-              std::string::npos)
-        << "nothing spent: " << ran.output;
+    // Nothing spent: the gala starts with the gems the room showed.
+    const std::regex gems("Gems \\d+\n");
+    std::smatch before;
+    std::smatch after;
+    const std::string room = ScreenAfter(ran.output, "expect Dressing room");
+    const std::string gala = ScreenAfter(ran.output, "expect PlayerDressImage: Gown_Ember");
+    ASSERT_TRUE(std::regex_search(room, before, gems)) << ran.output;
+    ASSERT_TRUE(std::regex_search(gala, after, gems)) << ran.output;
+    EXPECT_EQ(before.str(), after.str());
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {

@@ -22,6 +22,7 @@
 #include "core/flow/StartupServices.h"
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
+#include "customisation/CharacterBuilderScene.h"
 #include "customisation/DressingUpScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
@@ -89,6 +90,7 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     scenes.Register(static_cast<int>(Constants::System::Scene::Preloader),
                     LoadingScreen::kSceneName, LoadingScreen::Build);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
+    Customisation::CharacterBuilderScene::Register(scenes);
     Model::Scenes::DressingUpScene::Register(scenes);
     Model::Scenes::GlobalScreenScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);

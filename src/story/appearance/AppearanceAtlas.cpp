@@ -1,6 +1,8 @@
 // Groups of the customisation bundle's sprites, built once per screen.
 #include "story/appearance/AppearanceAtlas.h"
 
+#include <cctype>
+
 #include "story/appearance/BundleSprites.h"
 
 namespace Customisation {
@@ -42,6 +44,16 @@ bool AppearanceAtlas::IsBodyPath(std::string_view lowerPath) {
 bool AppearanceAtlas::IsHairPath(std::string_view lowerPath) {
     return Has(lowerPath, "hair");
 }
+std::string AppearanceAtlas::TattooNameOf(std::string_view spriteName) {
+    std::string name;
+    for (char c : spriteName) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0 && c != '-') {
+            name.push_back(c);
+        }
+    }
+    return name;
+}
+
 bool AppearanceAtlas::IsTattooPath(std::string_view lowerPath) {
     return Has(lowerPath, "tattoo") && !Has(lowerPath, "preview");
 }

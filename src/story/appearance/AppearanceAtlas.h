@@ -53,6 +53,10 @@ public:
     static bool IsTattooPath(std::string_view lowerPath);
     static bool IsTattooPreviewPath(std::string_view lowerPath);
 
+    // The tattoo a tattoo sprite stands for: its name without any digit or hyphen ("rose-15" is
+    // "rose"). Stored lists hold these names, never sprite names.
+    static std::string TattooNameOf(std::string_view spriteName);
+
     // The face named exactly `emotion` of `race` ("European" when empty); nullptr when there is
     // none.
     Engine::SpritePtr Face(std::string_view race, std::string_view emotion);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "data/values/SeasonData.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +50,17 @@ std::optional<Engine::Color> RestorePlayerView::ParseHexColor(std::string_view h
         channels[i / 2] = static_cast<float>(high * 16 + low) / 255.0f;
     }
     return Engine::Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+std::string RestorePlayerView::HexOf(const Engine::Color& color) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (float channel : {color.r, color.g, color.b, color.a}) {
+        const int byte = static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+        hex.push_back(kDigits[byte / 16]);
+        hex.push_back(kDigits[byte % 16]);
+    }
+    return hex;
 }
 
 ::Model::Scenes::EpisodeModel& RestorePlayerView::EnsureModel() {
@@ -106,9 +118,9 @@ void RestorePlayerView::UpdateTattoos() {
         Engine::Image* spot = PlayerTattooSpots[i];
         const std::string worn = season->tattoos.At(i).value_or("");
         for (const Engine::SpritePtr& sprite : atlas) {
-            // The spot takes every match in turn, so the last one in atlas order stays.
-            if (spot == nullptr || sprite->name.find(worn) == std::string::npos ||
-                sprite->name.find("preview") != std::string::npos) {
+            // The spot takes every match in turn, so the last one in atlas order stays. Names
+            // match whole: a worn "rose" is not "wildrose-20".
+            if (spot == nullptr || AppearanceAtlas::TattooNameOf(sprite->name) != worn) {
                 continue;
             }
             spot->sprite = sprite;

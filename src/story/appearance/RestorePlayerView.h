@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,8 +37,8 @@ public:
     // `emotion`, the expression of the line being shown ("Basic" when empty): the lines keep it
     // on the screen's model, not on this one.
     void UpdatePlayerAppearance(std::string_view emotion);
-    // Spot i shows the last atlas tattoo whose name contains the i-th worn name; no worn tattoos
-    // empties and hides every spot; spots beyond the list are left alone.
+    // Spot i shows the last atlas tattoo named the i-th worn name (AppearanceAtlas::TattooNameOf);
+    // no worn tattoos empties and hides every spot; spots beyond the list are left alone.
     void UpdateTattoos();
     // Tints the hair layer with "RRGGBB" or "RRGGBBAA" (hexadecimal, either case), fully opaque;
     // any other text tints it black.
@@ -45,6 +46,8 @@ public:
 
     // The colour of "RRGGBB" or "RRGGBBAA"; none for any other text.
     static std::optional<Engine::Color> ParseHexColor(std::string_view hex);
+    // "RRGGBBAA" in upper case, as the season record stores the hair colour.
+    static std::string HexOf(const Engine::Color& color);
 
 private:
     ::Model::Scenes::EpisodeModel& EnsureModel();

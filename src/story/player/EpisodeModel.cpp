@@ -268,15 +268,17 @@ DataResult EpisodeModel::LoadBuild() {
     if (!loaded.graph->Init(CurrentNode().value_or(""))) {
         return DataResult::Failure("build \"" + buildName + "\" has no start node");
     }
-    DataResult markers = LoadSeasonMarkers();
+    DataResult markers = LoadMarkers(*characters, *config);
     if (!markers) {
         return markers;
     }
     Build = std::move(loaded.graph);
+    Dialogue::MarkersStorage::Open(*MarkersObj, *storage,
+                                   Dialogue::MarkersStorage::CurrentEpisodeWriter(*storage, Save));
     return DataResult::Success();
 }
 
-DataResult EpisodeModel::LoadSeasonMarkers() {
+DataResult EpisodeModel::OpenSeasonMarkers() {
     MarkersObj.reset();
     NewStorage* storage = Storage();
     const SeasonConfig* config = CurrentSeasonConfig();
@@ -290,7 +292,6 @@ DataResult EpisodeModel::LoadSeasonMarkers() {
     }
     DataResult markers = LoadMarkers(*characters, *config);
     if (!markers) {
-        MarkersObj.reset();
         return markers;
     }
     Dialogue::MarkersStorage::Open(*MarkersObj, *storage,

@@ -97,10 +97,9 @@ public:
     // season's markers, merging in the stored ones. Fails, leaving Build and MarkersObj null,
     // when a bundle or asset is not loaded under its name or does not read; the error says which.
     DataResult LoadBuild();
-    // Loads only MarkersObj: the season's markers asset with the stored markers merged in, as
-    // LoadBuild does (screens that set a flag outside the episode player). Fails, leaving it
-    // null, when the season's characters bundle or its markers asset is missing or unreadable.
-    DataResult LoadSeasonMarkers();
+    // Loads MarkersObj alone (the season's marker asset with the stored markers merged in), for
+    // screens that set story flags outside a build. Fails as LoadBuild does, leaving it null.
+    DataResult OpenSeasonMarkers();
 
     // The image (audio clip) named `sprite` (or `name` when none) of the loaded bundle named
     // `name` in lower case; nullptr when either is missing.
@@ -128,6 +127,7 @@ public:
     const Customisation::SpriteList& HairAtlas() { return _atlas.HairAtlas(); }
     const Customisation::SpriteList& BodyAtlas() { return _atlas.BodyAtlas(); }
     const Customisation::SpriteList& TattooAtlas() { return _atlas.TattooAtlas(); }
+    const Customisation::SpriteList& TattooPreviewAtlas() { return _atlas.TattooPreviewAtlas(); }
     // The heroine's face named `emotion`, of her race.
     Engine::SpritePtr HeroineFace(std::string_view emotion) { return _atlas.Face(Race(), emotion); }
 

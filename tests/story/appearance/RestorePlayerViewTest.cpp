@@ -101,17 +101,17 @@ TEST_F(RestorePlayerViewTest, StoredLooksAreDrawnAndAnOutfitTypeWithoutOutfitWea
     EXPECT_EQ(SpriteName(view->PlayerDressImage), "Gold");
 }
 
-TEST_F(RestorePlayerViewTest, TattooSpotsShowTheLastMatchAndSpotsBeyondTheListStayAsTheyWere) {
+TEST_F(RestorePlayerViewTest, TattooSpotsShowTheTattooOfTheWholeNameAndSpotsBeyondStayAsTheyWere) {
     auto kept = std::make_shared<Engine::Sprite>(Engine::Sprite{"kept", 0, 0, {}});
     Spot(3)->sprite = kept;
     Spot(4)->gameObject().SetActive(false);
-    Wear({"rose", "star", "moon"});
+    Wear({"rose", "star", "wildrose"});
     view->Load();
 
-    // "rose" is in "rose-15" and in "wildrose-20": the later one in atlas order stays.
-    EXPECT_EQ(SpriteName(Spot(0)), "wildrose-20");
+    // "rose" is part of "wildrose-20", which comes later in atlas order: it is not a match.
+    EXPECT_EQ(SpriteName(Spot(0)), "rose-15");
     EXPECT_EQ(SpriteName(Spot(1)), "star-10");
-    EXPECT_EQ(SpriteName(Spot(2)), "moon-5");
+    EXPECT_EQ(SpriteName(Spot(2)), "wildrose-20");
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Spot(i)->gameObject().activeSelf()) << i;
     }

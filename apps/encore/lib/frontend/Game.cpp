@@ -17,7 +17,9 @@
 #include "frontend/ScreenFormatter.h"
 #include "frontend/ScriptRunner.h"
 #include "frontend/Terminal.h"
+#include "frontend/TextEntry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/DataDirectory.h"
 
@@ -26,7 +28,7 @@ namespace Frontend {
 namespace {
 
 constexpr const char* kStatusLine =
-    " Enter/space: go on   digits: answers   letters: buttons   q: quit";
+    " Enter/space: go on   digits: answers   letters: buttons   arrows: < >   q: quit";
 
 // Whether requests to the backend are still waiting for their answers.
 bool RequestsPending() {
@@ -94,8 +96,21 @@ std::string Game::Start() {
 }
 
 bool Game::HandleKey(char key) {
-    if (key == 'q' || key == 'Q' || key == Terminal::kCtrlC) {
+    if (key == Terminal::kCtrlC) {
         return false;
+    }
+    // While a name is typed, 'q' is a letter of it.
+    if (Engine::InputField* field = TextEntry::Focused(*_engine)) {
+        TextEntry::Key(*field, key);
+        return true;
+    }
+    if (key == 'q' || key == 'Q') {
+        return false;
+    }
+    // The arrow keys (and '<', '>') turn a carousel: they press its arrow buttons.
+    if (key == Terminal::kLeft || key == Terminal::kRight) {
+        _capture->PressNamed(_capture->Capture(), std::string(1, key));
+        return true;
     }
     // Caps lock on still presses the buttons.
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));

@@ -8,7 +8,9 @@
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
+#include "frontend/TextEntry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/services/SandboxAds.h"
 #include "platform/services/SandboxStore.h"
 
@@ -50,6 +52,14 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     }
     if (command == "press") {
         return _capture.PressNamed(screen, argument) ? "" : "no button '" + argument + "' to press";
+    }
+    if (command == "type") {
+        Engine::InputField* field = TextEntry::Focused(_engine);
+        if (field == nullptr) {
+            return "no text field is being edited (press it first)";
+        }
+        TextEntry::TypeLine(*field, argument);
+        return "";
     }
     if (command == "wait") {
         double seconds = 0.0;

@@ -4,7 +4,10 @@
 // One command a line; blank lines and lines starting with '#' are skipped:
 //   tap             taps the dialogue area (Enter)
 //   answer N        picks answer N (its digit key)
-//   press BUTTON    presses a visible button by its key letter, label or object name
+//   press BUTTON    presses a visible button by its key letter, label or object name ("<" and
+//                   ">" press a carousel's arrows, as the arrow keys do)
+//   type TEXT       types TEXT into the text field being edited (a press on it starts the edit;
+//                   a suggested text is replaced) and ends the edit, as Enter does
 //   wait SECONDS    runs the game for that long (at most an hour)
 //   expect TEXT     fails unless TEXT is somewhere on the screen
 //   store OUTCOME   what the sandbox store's Buy does from now on: succeed (the default),

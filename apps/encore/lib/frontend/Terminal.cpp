@@ -132,7 +132,8 @@ Terminal::Input Terminal::Read() {
         bytes.append(buffer, static_cast<size_t>(n));
     }
     // Escape sequences: ESC, an optional '[' or 'O', parameters, a final byte. "ESC [ I" and
-    // "ESC [ O" are focus reports; the others are dropped.
+    // "ESC [ O" are focus reports, "ESC [ D" and "ESC [ C" (or "ESC O D", "ESC O C") the left and
+    // right arrows; the others are dropped.
     Input input;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != 0x1b) {
@@ -151,6 +152,9 @@ Terminal::Input Terminal::Read() {
         if (i < bytes.size() && i == open + 1 && bytes[open] == '[' &&
             (bytes[i] == 'I' || bytes[i] == 'O')) {
             input.focused = bytes[i] == 'I';
+        }
+        if (i < bytes.size() && i == open + 1 && (bytes[i] == 'D' || bytes[i] == 'C')) {
+            input.keys += bytes[i] == 'D' ? kLeft : kRight;
         }
     }
     return input;

@@ -19,9 +19,12 @@ public:
     static constexpr char kEnter = '\r';
     static constexpr char kCtrlC = 3;
     static constexpr char kCtrlZ = 26;
+    // The left and right arrow keys, as Read reports them.
+    static constexpr char kLeft = '<';
+    static constexpr char kRight = '>';
 
     struct Input {
-        std::string keys;             // escape sequences (arrows) are dropped
+        std::string keys;             // escape sequences are dropped, but arrows left and right
         std::optional<bool> focused;  // the last focus report, when one came
     };
 
