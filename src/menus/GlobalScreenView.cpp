@@ -10,6 +10,7 @@
 #include "core/base/GameCore.h"
 #include "core/player/EpisodePlayerState.h"
 #include "economy/AdsManager.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Image.h"
@@ -85,7 +86,9 @@ void GlobalScreenView::MakeButton(const Dialogue::Characters& entry, size_t inde
     Engine::GameObject* kind = button.children().at(0);
     Engine::GameObject* portrait = button.children().at(1);
     kind->GetComponent<Engine::Image>()->sprite = UiSprite(*Model, entry.type);
-    portrait->GetComponent<Engine::Image>()->sprite = UiSprite(*Model, entry.img);
+    // Portraits are kept in lower case, whoever named them.
+    portrait->GetComponent<Engine::Image>()->sprite =
+        UiSprite(*Model, Content::ToLowerAscii(entry.img));
     if (auto* label = kind->GetComponentInChildren<Engine::Text>(true)) {
         label->SetText(Caption(entry));
     }

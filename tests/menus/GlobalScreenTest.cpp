@@ -88,7 +88,7 @@ TEST_F(GlobalScreenTest, EntriesAlternateRowsAndCarryTheirKindPortraitAndTag) {
     EXPECT_EQ(bottom[0]->tag, "OptionalDialogue");
     const Engine::GameObject& rafe = *top[0];
     EXPECT_EQ(rafe.children().at(0)->GetComponent<Engine::Image>()->sprite->name, "WithStar");
-    EXPECT_EQ(rafe.children().at(1)->GetComponent<Engine::Image>()->sprite->name, "Rafe");
+    EXPECT_EQ(rafe.children().at(1)->GetComponent<Engine::Image>()->sprite->name, "rafe");
     EXPECT_EQ(rafe.children().at(0)->GetComponentInChildren<Engine::Text>()->text(),
               "Rafe (starred)");
     EXPECT_TRUE(view->TutorialPanel->activeSelf()) << "until its OK is pressed once";
