@@ -26,7 +26,7 @@ bool IsBlank(const std::string& text) {
 }  // namespace
 
 Platform::AdsService& AdsManager::Service() {
-    return _service != nullptr ? *_service : Platform::AdsService::Shared();
+    return Platform::AdsService::Shared();
 }
 
 void AdsManager::Start() {

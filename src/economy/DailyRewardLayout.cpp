@@ -67,9 +67,10 @@ void BuildDay(DalyRewardController& window, GameObject& root, int index) {
 
 }  // namespace
 
-DalyRewardController& DailyRewardLayout::Build(GameObject& parent) {
+DalyRewardController& DailyRewardLayout::Build(GameObject& parent, int sortingOrder) {
     GameObject& root = Engine::Current().CreateObject("DailyRewardWindow", &parent);
-    root.AddComponent<Engine::Canvas>().sortingOrder = WindowManager::kOverAllSortingOrder;
+    root.AddComponent<Engine::Canvas>().sortingOrder =
+        sortingOrder != 0 ? sortingOrder : WindowManager::kOverAllSortingOrder;
     const Engine::Vector2 screen = Engine::Current().screenSize;
     root.transform.localPosition = Engine::Vector3{screen.x / 2.0f, screen.y / 2.0f, 0.0f};
     Engine::Tween& backdrop = AWindow::AddBackdrop(root);

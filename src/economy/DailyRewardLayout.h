@@ -10,5 +10,6 @@ class GameObject;
 
 class DailyRewardLayout {
 public:
-    static DalyRewardController& Build(Engine::GameObject& parent);
+    // On a canvas of `sortingOrder` (0: the window manager's over-all order).
+    static DalyRewardController& Build(Engine::GameObject& parent, int sortingOrder = 0);
 };

@@ -109,8 +109,10 @@ void DalyRewardController::BtnDayClick(int day) {
         start != nullptr ? start->transform.localPosition : Engine::Vector3{};
     const Engine::Vector3 to =
         reward.kind == CurrencySpriteType::Ticket ? ticketTargetPosition : gemTargetPosition;
+    // The fade covers the claim highlight; a screen that draws both one above the other (the
+    // terminal) must not still say "claim" beside "claimed".
+    SetShown(DayBtnImages[index], false);
     if (day == 7) {
-        SetShown(DayBtnImages[index], false);
         StartCoroutine(MultipleBonusEmit(reward.kind, from, to, reward.count));
     } else {
         EmitFB(reward.kind, from, to);

@@ -10,16 +10,7 @@
 #include "platform/services/SandboxStore.h"
 
 Platform::Store& IapManager::Store() {
-    return _store != nullptr ? *_store : Platform::Store::Shared();
-}
-
-void IapManager::SetStore(Platform::Store* store) {
-    if (_attached) {
-        Store().SetListener(nullptr);
-        _attached = false;
-    }
-    _store = store;
-    Attach();
+    return Platform::Store::Shared();
 }
 
 void IapManager::Awake() {
@@ -56,7 +47,7 @@ void IapManager::Purchase(const std::string& productId) {
 }
 
 const Platform::StoreProduct* IapManager::FindProduct(const std::string& productId) const {
-    return const_cast<IapManager*>(this)->Store().FindProduct(productId);
+    return Platform::Store::Shared().FindProduct(productId);
 }
 
 void IapManager::Confirm(const Platform::StoreOrder& order) {
@@ -65,7 +56,7 @@ void IapManager::Confirm(const Platform::StoreOrder& order) {
 
 int IapManager::Register(ProductButton& button) {
     const int id = _nextRegistration++;
-    _buttons.push_back({id, &button});
+    _buttons.push_back({id, Engine::WeakRef<ProductButton>(&button)});
     return id;
 }
 
@@ -74,17 +65,18 @@ void IapManager::Unregister(int registration) {
                   [registration](const Registration& entry) { return entry.id == registration; });
 }
 
-std::vector<ProductButton*> IapManager::ButtonsOf(const std::string& productId) const {
+std::vector<ProductButton*> IapManager::ButtonsOf(const std::string& productId) {
+    std::erase_if(_buttons, [](const Registration& entry) { return !entry.button; });
     std::vector<ProductButton*> found;
     for (const Registration& entry : _buttons) {
         if (entry.button->productId == productId) {
-            found.push_back(entry.button);
+            found.push_back(entry.button.Get());
         }
     }
     return found;
 }
 
-std::vector<ProductButton*> IapManager::CreditorsOf(const std::string& productId) const {
+std::vector<ProductButton*> IapManager::CreditorsOf(const std::string& productId) {
     if (GameCore::playerInfo().Storage == nullptr) {
         return {};
     }
@@ -123,8 +115,14 @@ void IapManager::OnOrderFailed(const Platform::StoreOrder& order,
              Dbg::Red);
     if (order.cart.empty()) {
         // The store did not say which product: every button may be waiting for an answer.
-        for (const Registration& entry : std::vector<Registration>(_buttons)) {
-            entry.button->onPurchaseFailed(order);
+        std::vector<Engine::WeakRef<ProductButton>> buttons;
+        for (const Registration& entry : _buttons) {
+            buttons.push_back(entry.button);
+        }
+        for (const auto& button : buttons) {
+            if (button) {
+                button->onPurchaseFailed(order);
+            }
         }
         return;
     }

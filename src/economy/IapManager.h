@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/ASingletonMonoConcrete.h"
+#include "platform/engine/LifeToken.h"
 #include "platform/services/Store.h"
 
 class ProductButton;
@@ -30,9 +31,6 @@ public:
     int Register(ProductButton& button);
     void Unregister(int registration);
 
-    // The store used; the shared one unless set before first use (tests).
-    void SetStore(Platform::Store* store);
-
 protected:
     void Awake() override;
     void Update(float deltaSeconds) override;
@@ -46,18 +44,19 @@ private:
 
     Platform::Store& Store();
     void Attach();
-    // The live buttons of that product (registration order).
-    std::vector<ProductButton*> ButtonsOf(const std::string& productId) const;
+    // The live buttons of that product (registration order); forgets destroyed ones.
+    std::vector<ProductButton*> ButtonsOf(const std::string& productId);
     // Those of them that credit orders (a handler is bound), once the storage is loaded; none
     // otherwise, and the order waits.
-    std::vector<ProductButton*> CreditorsOf(const std::string& productId) const;
+    std::vector<ProductButton*> CreditorsOf(const std::string& productId);
     void DeliverWaiting();
 
+    // Weak: a button that never woke (its window was never shown) gets no OnDestroy to
+    // unregister itself.
     struct Registration {
         int id = 0;
-        ProductButton* button = nullptr;
+        Engine::WeakRef<ProductButton> button;
     };
-    Platform::Store* _store = nullptr;
     bool _attached = false;
     std::vector<Registration> _buttons;
     int _nextRegistration = 1;

@@ -5,6 +5,13 @@
 #include "platform/engine/widgets/Button.h"
 
 void ProductButton::Awake() {
+    Bind();
+}
+
+void ProductButton::Bind() {
+    if (_registration != 0) {
+        return;
+    }
     _button = gameObject().GetComponent<Engine::Button>();
     if (_button != nullptr) {
         _press = _button->onClick.Add([this] { OnPress(); });
@@ -13,7 +20,7 @@ void ProductButton::Awake() {
 }
 
 void ProductButton::OnDestroy() {
-    if (IapManager* iap = IapManager::Peek()) {
+    if (IapManager* iap = IapManager::Peek(); iap != nullptr && _registration != 0) {
         iap->Unregister(_registration);
     }
 }

@@ -23,6 +23,10 @@ public:
     // Raised when the press has asked the store (a window opens its blocker here).
     Engine::Signal<> onClick;
 
+    // Registers with the store's router and binds the press; done when it wakes, and by a window
+    // that binds its buttons before they were ever shown (an inactive window's buttons do not
+    // wake, yet orders of their products must find them). Repeated calls do nothing.
+    void Bind();
     // The store's product of productId once fetched, else nullptr.
     const Platform::StoreProduct* Product() const;
 

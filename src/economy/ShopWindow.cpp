@@ -41,6 +41,7 @@ void ShopWindow::Init(ProductLogManager* productLog, bool SpecialOffer) {
     InitPaidButtons();
     BindTabs();
     if (scroll != nullptr && !_pageChanged.has_value()) {
+        _listenedScroll.Reset(scroll);
         _pageChanged = scroll->onPageChanged.Add([this](int page) {
             UpddateOfferIndicators();
             // The carousel's own steps are not the player's.
@@ -77,6 +78,7 @@ void ShopWindow::InitPaidButtons() {
     _paidButtonsInitialized = true;
     PaidButtons = gameObject().GetComponentsInChildren<ProductButton>(true);
     for (ProductButton* button : PaidButtons) {
+        button->Bind();
         button->onClick.Add([this] { OpenBlocker(); });
         button->onPurchaseFailed.Add([this](const auto& order) { OnPurchaseFailed(order); });
         button->onPurchaseComplete.Add([this](const auto& order) { OnPurchasePending(order); });
@@ -121,6 +123,9 @@ bool ShopWindow::Show() {
 }
 
 void ShopWindow::Close() {
+    if (closing) {
+        return;
+    }
     StopAutoAdvance();
     AWindow::Close();
     onClosed();
@@ -132,8 +137,8 @@ void ShopWindow::Open(ShopTabs tab) {
 }
 
 void ShopWindow::OnDestroy() {
-    if (scroll != nullptr && _pageChanged.has_value()) {
-        scroll->onPageChanged.Remove(*_pageChanged);
+    if (Engine::PageScroller* listened = _listenedScroll.Get(); listened && _pageChanged) {
+        listened->onPageChanged.Remove(*_pageChanged);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "core/windows/AWindow.h"
 #include "economy/ShopTabs.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/LifeToken.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Signal.h"
 #include "platform/engine/widgets/Sprite.h"
@@ -103,4 +104,6 @@ private:
     Constants::System::ShopTabs _tab = Constants::System::ShopTabs::gems;
     std::optional<Engine::RoutineHandle> _autoAdvance;
     std::optional<Engine::Signal<int>::Token> _pageChanged;
+    // The carousel listened to; usually a child, gone before this window's OnDestroy runs.
+    Engine::WeakRef<Engine::PageScroller> _listenedScroll;
 };

@@ -5,6 +5,9 @@
 
 #include "core/windows/WindowManager.h"
 #include "economy/AdRewardButton.h"
+#include "economy/DailyRewardLayout.h"
+#include "economy/DailyRewardOpener.h"
+#include "economy/DalyRewardController.h"
 #include "economy/ProductButton.h"
 #include "economy/ResourceComponent.h"
 #include "economy/RewardedAdsButton.h"
@@ -36,7 +39,7 @@ constexpr Pack kTicketPacks[] = {{"tickets_5", "5 tickets"}, {"tickets_15", "15 
 constexpr Pack kOffers[] = {{"special_offer", "Special offer: 5 tickets + 50 gems"},
                             {"discount_offer", "Discount offer: 10 tickets + 150 gems"}};
 
-constexpr float kRow = 150.0f;
+constexpr float kRow = 140.0f;
 
 std::shared_ptr<Engine::Sprite> NamedSprite(const char* name) {
     auto sprite = std::make_shared<Engine::Sprite>();
@@ -115,7 +118,7 @@ void BuildOffers(ShopWindow& shop, GameObject& root) {
 }
 
 void BuildPanels(ShopWindow& shop, GameObject& root) {
-    GameObject& gems = ScreenLayout::Placed("GemsPanel", root, -100.0f, {900.0f, 800.0f});
+    GameObject& gems = ScreenLayout::Placed("GemsPanel", root, -60.0f, {900.0f, 800.0f});
     float y = 0.0f;
     for (const Pack& pack : kGemPacks) {
         AddPackButton(gems, pack, y);
@@ -127,7 +130,7 @@ void BuildPanels(ShopWindow& shop, GameObject& root) {
     ad.gameObject().AddComponent<AdRewardButton>();
     shop.GemsPanel = &gems;
 
-    GameObject& tickets = ScreenLayout::Placed("TicketsPanel", root, -100.0f, {900.0f, 800.0f});
+    GameObject& tickets = ScreenLayout::Placed("TicketsPanel", root, -60.0f, {900.0f, 800.0f});
     y = 0.0f;
     for (const Pack& pack : kTicketPacks) {
         AddPackButton(tickets, pack, y);
@@ -153,7 +156,16 @@ ShopWindow& ShopWindowLayout::Build(GameObject& parent) {
     BuildTabs(shop, root);
     BuildOffers(shop, root);
     BuildPanels(shop, root);
-    shop.CloseButton = &ScreenLayout::LabelledButton("CloseShopButton", root, -850.0f, "Close");
+    shop.CloseButton = &ScreenLayout::LabelledButton("CloseShopButton", root, -900.0f, "Close");
     root.SetActive(false);
     return shop;
+}
+
+DalyRewardController& ShopWindowLayout::AddDailyReward(ShopWindow& shop, GameObject& parent) {
+    DalyRewardController& daily =
+        DailyRewardLayout::Build(parent, WindowManager::kOverAllSortingOrder + 10);
+    Engine::Button& open = ScreenLayout::LabelledButton("DailyRewardButton", shop.gameObject(),
+                                                        -760.0f, "Daily reward");
+    open.gameObject().AddComponent<DailyRewardOpener>().window = &daily;
+    return daily;
 }

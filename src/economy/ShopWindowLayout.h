@@ -1,8 +1,10 @@
 // The shop window's objects, as a screen editor places them: the tab buttons, the offer carousel
 // with its dots, the gem and ticket panels with one product button per pack, a rewarded-ad button
-// on the gem panel, and Close. Built into the scene being loaded, under the screen's root.
+// on the gem panel, and Close; optionally a button opening the daily reward. Built into the scene
+// being loaded, under the screen's root.
 #pragma once
 
+class DalyRewardController;
 class ShopWindow;
 
 namespace Engine {
@@ -11,12 +13,9 @@ class GameObject;
 
 class ShopWindowLayout {
 public:
-    // The product ids of the packs, in the order of their buttons.
-    static constexpr const char* kGemProducts[] = {"diamonds_20", "diamonds_60", "diamonds_130",
-                                                   "diamonds_320"};
-    static constexpr const char* kTicketProducts[] = {"tickets_5", "tickets_15"};
-    static constexpr const char* kOfferProducts[] = {"special_offer", "discount_offer"};
-
     // Builds the window, inactive, on a canvas above the screen's own; returns its component.
     static ShopWindow& Build(Engine::GameObject& parent);
+    // A "Daily reward" button on `shop` opening the daily-reward window (built under `parent`,
+    // above the shop), for a screen without a daily reward of its own (the episode player).
+    static DalyRewardController& AddDailyReward(ShopWindow& shop, Engine::GameObject& parent);
 };

@@ -50,6 +50,7 @@ void StarterPack::BindBuyButton(Engine::Button& buyButton, std::function<void()>
         product = &object.AddComponent<ProductButton>();
     }
     product->productId = kProductId;
+    product->Bind();
     product->onClick.Add([] { GameCore::windowManager().OpenBlocker(BlockerText::Processing); });
     product->onPurchaseFailed.Add(&StarterPack::OnPurchaseFailed);
     product->onPurchaseComplete.Add([onBought = std::move(onBought)](const auto& order) {

@@ -10,6 +10,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/widgets/Button.h"
+#include "platform/services/SandboxAds.h"
+#include "platform/services/SandboxStore.h"
+#include "support/TestTempFolder.h"
 #include "ui/ScreenLayout.h"
 
 namespace {
@@ -109,6 +112,32 @@ TEST_F(ScriptRunnerTest, WaitRunsTheManualClock) {
     EXPECT_EQ(Run("wait 2\nquit\nexpect never read\n"), 0) << transcript.str();
     EXPECT_NEAR(engine.time() - before, 2.0 + Engine::Engine::kDefaultFrameTime, 1e-3);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ScriptRunnerTest, StoreAndAdsCommandsSetTheSandboxOutcomes) {
+    TestTempFolder temp{"encore-script"};
+    auto store = std::make_unique<Platform::SandboxStore>("{}", temp.path() / "orders.json");
+    Platform::SandboxStore& sandboxStore = *store;
+    Platform::Store::SetShared(std::move(store));
+    auto ads = std::make_unique<Platform::SandboxAds>();
+    Platform::SandboxAds& sandboxAds = *ads;
+    Platform::AdsService::SetShared(std::move(ads));
+
+    EXPECT_EQ(Run("store hold\nads offline\n"), 0) << transcript.str();
+    EXPECT_EQ(sandboxStore.Outcome(), Platform::SandboxOutcome::Hold);
+    EXPECT_TRUE(sandboxAds.LoadFailures());
+    EXPECT_EQ(Run("store decline\nads online\n"), 0) << transcript.str();
+    EXPECT_EQ(sandboxStore.Outcome(), Platform::SandboxOutcome::Decline);
+    EXPECT_FALSE(sandboxAds.LoadFailures());
+    for (const char* bad : {"store\n", "store maybe\n", "ads\n", "ads sometimes\n"}) {
+        transcript.str("");
+        EXPECT_EQ(Run(bad), 1) << bad;
+        EXPECT_NE(transcript.str().find("FAILED: "), std::string::npos) << transcript.str();
+    }
+    EXPECT_EQ(sandboxStore.Outcome(), Platform::SandboxOutcome::Decline);
+
+    Platform::Store::SetShared(nullptr);
+    Platform::AdsService::SetShared(nullptr);
 }
 
 }  // namespace

@@ -136,7 +136,6 @@ void SandboxStore::QueueRedelivery() {
 }
 
 void SandboxStore::FetchProducts() {
-    _fetched = true;
     for (const StoreProduct& product : _catalogue) {
         _events.push_back({Event::Kind::Fetched, StoreOrder{{product}, {}, {}}});
     }

@@ -65,7 +65,6 @@ private:
     void QueueRedelivery();
 
     std::vector<StoreProduct> _catalogue;
-    bool _fetched = false;
     std::filesystem::path _ordersFile;
     std::vector<StoreOrder> _unconfirmed;
     std::vector<std::string> _heldThisRun;  // paid under Hold: not delivered before a restart

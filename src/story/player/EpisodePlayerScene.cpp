@@ -298,6 +298,8 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
     ShopWindow& shop = ShopWindowLayout::Build(root);
+    // The daily reward is claimed over the shop here, the main menu being elsewhere.
+    ShopWindowLayout::AddDailyReward(shop, root);
     view.shopWindow = &shop.gameObject();
     view.CloseShopButton = shop.CloseButton;
 

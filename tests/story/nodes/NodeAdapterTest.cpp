@@ -2,11 +2,13 @@
 // items at the resume point, plain transitions, the scenery restored on opening and the episode
 // finish.
 #include "data/values/EpisodeData.h"
+#include "economy/AdsManager.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Tween.h"
+#include "platform/services/FakeAds.h"
 #include "story/player/EpisodePlayerTestWorld.h"
 
 namespace Model::Scenes::Testing {
@@ -283,6 +285,15 @@ TEST_P(FinishTest, RewardsRecordsAndOpensTheMainMenu) {
     Season().isCompleted.SetValue(test.completedBefore);
     Season().bg.SetValue("Beach");
     Season().globalscreen.SetValue("kai\n");
+    auto fakeAds = std::make_unique<Platform::FakeAds>();
+    Platform::FakeAds& ads = *fakeAds;
+    Platform::AdsService::SetShared(std::move(fakeAds));
+    AdsManager::Get();
+    engine->RunFrames(1);
+    ads.AnswerInitialize(true);
+    engine->RunFrames(1);
+    ads.AnswerLoad(Platform::AdKind::Interstitial, true);
+    engine->RunFrames(1);
     Open(R"({"kind": "EndNode", "id": "end", "scene_name": "MainMenu"})");
 
     EXPECT_EQ(Storage().diamonds.Value(), test.gems);
@@ -297,6 +308,8 @@ TEST_P(FinishTest, RewardsRecordsAndOpensTheMainMenu) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->ShowReview, test.review);
     EXPECT_EQ(menu->_doubleReward, test.doubleReward);
+    // A finished season ends with an interstitial instead of the double reward.
+    EXPECT_EQ(ads.shows.size(), test.completed ? 1u : 0u);
     ::PlayerInfo::Get().Detach(&answering);
 }
 
