@@ -175,13 +175,17 @@ std::shared_ptr<Engine::AnimatorController> StepsController(CharacterBuilderView
 std::shared_ptr<Engine::AnimatorController> SlidesController(CharacterBuilderView& view) {
     auto controller = std::make_shared<Engine::AnimatorController>();
     controller->name = "SlideAnimator";
-    Engine::AnimatorState& idle = controller->AddState("Idle", 0.0f);
+    controller->AddState("Idle", 0.0f);
     const std::pair<const char*, int> slides[] = {{"Slide_True", 1}, {"Slide_False", -1}};
     for (const auto& [trigger, offset] : slides) {
-        idle.transitions.push_back(AnimatorTransition::OnTrigger(trigger, trigger));
         Engine::AnimatorState& slide = controller->AddState(trigger, kSlideSeconds);
         slide.behaviours.push_back(std::make_shared<SlideStep>(view, offset));
         slide.transitions.push_back(AnimatorTransition::AtExitTime(1.0f, "Idle"));
+    }
+    // Once every state is in: adding a state moves the states already there.
+    for (const auto& [trigger, offset] : slides) {
+        controller->states[static_cast<size_t>(controller->IndexOf("Idle"))].transitions.push_back(
+            AnimatorTransition::OnTrigger(trigger, trigger));
     }
     controller->defaultState = "Idle";
     return controller;

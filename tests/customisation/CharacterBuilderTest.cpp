@@ -11,6 +11,9 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/CustomEventArgs.h"
 #include "analytics/IAnalyticsSender.h"
+#include "backend/ErrorObserver.h"
+#include "backend/InternetErrorScene.h"
+#include "backend/NewInternetManager.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "core/windows/WindowManager.h"
@@ -112,6 +115,9 @@ TEST_F(CharacterBuilderTest, TheSameSlideMovesTheFigureForwardAndTheDressesBack)
     ASSERT_TRUE(Tap("RightSliderButton"));
     engine->RunFor(0.5);
     EXPECT_EQ(SpriteName(view->PlayerHairImage), "hair_2") << "the arrow's slide";
+    ASSERT_TRUE(Tap("LeftSliderButton"));
+    engine->RunFor(0.5);
+    EXPECT_EQ(SpriteName(view->PlayerHairImage), "hair_1") << "and the other arrow's";
 
     ChooseUntil("dressing");
     EXPECT_EQ(view->CurrentClothes->image, "Sundress");
@@ -340,6 +346,47 @@ TEST_F(CharacterBuilderTest, FinishStoresTheLookAndOpensTheNextBuildOnceTheSaveI
     EXPECT_NE(engine->Find("EpisodePlayer opened"), nullptr);
 }
 
+// The request queue without network: the upload is dropped, and the queue's observers hear why.
+class DroppedUploads : public Observer::IObserver {
+public:
+    void Update(Observer::ISubject&, const std::function<void()>&) override {
+        ++dropped;
+        GameCore::server().SetErrorCode(InternetErrorCode::InternetIsNotConnected);
+    }
+    int dropped = 0;
+};
+
+TEST_F(CharacterBuilderTest, ASaveDroppedForWantOfNetworkIsMadeAgainAfterTheErrorScreen) {
+    InternetErrorScene::Register(engine->scenes());
+    Observer::ErrorObserver errorScreen;
+    GameCore::server().Attach(&errorScreen);
+    Open();
+    ChooseUntil("first_look");
+    ASSERT_TRUE(Tap("ConfirmButton"));
+    engine->RunFor(2.1);
+    uploads.AnswerAll();
+    DroppedUploads offline;
+    GameCore::playerInfo().Detach(&uploads);
+    GameCore::playerInfo().Attach(&offline);
+    ASSERT_TRUE(Tap("FinishButton"));
+    engine->RunFrames(2);
+    EXPECT_EQ(offline.dropped, 1);
+    EXPECT_FALSE(GameCore::windowManager().IsBlockerOpen()) << "the player reaches the retry";
+    ASSERT_NE(engine->scenes().GetSceneByName("InternetError"), nullptr);
+
+    // The network is back: the retry saves again, and the answer opens the next build.
+    GameCore::playerInfo().Detach(&offline);
+    GameCore::playerInfo().Attach(&uploads);
+    ASSERT_TRUE(Tap("RetryButton"));
+    engine->RunFrames(2);
+    ASSERT_EQ(uploads.pending.size(), 1u);
+    EXPECT_TRUE(GameCore::windowManager().IsBlockerOpen());
+    uploads.AnswerAll();
+    engine->RunFrames(2);
+    EXPECT_NE(Player().StateAs<Model::PlayerStates::EpisodePlayerState>(), nullptr);
+    GameCore::server().Detach(&errorScreen);
+}
+
 TEST_F(CharacterBuilderTest, PurchasesTheLookAndTheNameAreReported) {
     RecordingSender sender;
     GameCore::analytics().AddAnalyticsSender(&sender);
@@ -369,6 +416,14 @@ TEST_F(CharacterBuilderTest, PurchasesTheLookAndTheNameAreReported) {
     EXPECT_EQ(seen[2].first, T::Game_AppearanceChosen);
     EXPECT_EQ(seen[3].first, T::Game_NameChosen);
     EXPECT_EQ(sender.events[3].second.value(CustomEventArgs::CHARACTER_NAME, ""), "Mara");
+
+    // The product log: the outfit (season 3 has no entry of its own) and the name.
+    const std::vector<nlohmann::json> entries = Platform::AnalyticsLog::ProductLog().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["event"], "Premium Outfit");
+    EXPECT_EQ(entries[0]["parameters"], nlohmann::json({{"episode_number", 1}, {"season", 3}}));
+    EXPECT_EQ(entries[1]["event"], "Name entered");
+    EXPECT_EQ(entries[1]["parameters"], nlohmann::json({{"season", 3}}));
 }
 
 TEST_F(CharacterBuilderTest, ExitGoesToTheMainMenuKeepingTheBuildAndSavingNothing) {

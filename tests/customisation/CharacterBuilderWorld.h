@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/ProductLogManager.h"
 #include "content/PostersLoader.h"
 #include "core/player/CharacterBuilderState.h"
 #include "core/player/MainMenuState.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/services/AnalyticsLog.h"
 #include "story/appearance/HeroineBundles.h"
 
 namespace Customisation::Testing {
@@ -61,6 +63,8 @@ protected:
     CharacterBuilderWorld() {
         Engine::GameObject& gameManager = engine->CreateObject("GameManager");
         gameManager.AddComponent<Managers::PlayerManager::PlayerManager>();
+        Platform::AnalyticsLog::ResetShared();
+        gameManager.AddComponent<ProductLogManager>();
         engine->DontDestroyOnLoad(gameManager);
         CharacterBuilderScene::Register(engine->scenes());
         for (const auto& [index, name] :
@@ -97,6 +101,7 @@ protected:
     ~CharacterBuilderWorld() override {
         GameCore::playerInfo().Detach(&uploads);
         Model::PlayerStates::MainMenuState::SetPostersLoader(nullptr);
+        Platform::AnalyticsLog::ResetShared();
     }
 
     // Opens the builder with the dresses the end node offers.

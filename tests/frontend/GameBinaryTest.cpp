@@ -119,6 +119,16 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     const Ran ran = Headless(script);
     ASSERT_EQ(ran.status, 0) << ran.output;
 
+    // The builder: the gown shows its price (and is refused for want of gems), and the name
+    // typed speaks the heroine's first line.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Gown_Starlight").find("\n30 gems\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "expect far too many mirrors.")
+                  .find("Mara\nSo this is home for the summer."),
+              std::string::npos)
+        << ran.output;
+
     // 12 gems are more than the 9 a new player has after the builder's 1-gem tattoo: the warning
     // lies over the screen until OK (what it covers takes no key), and nothing is taken, so
     // episode 2 starts with the 9 and the gem of episode 1's end.

@@ -11,10 +11,14 @@ void InputField::SetText(std::string_view text) {
         return;
     }
     _text = std::string(kept);
-    if (textComponent != nullptr) {
-        textComponent->SetText(_text);
-    }
+    ShowText();
     onValueChanged(_text);
+}
+
+void InputField::ShowText() {
+    if (Text* shown = textComponent.Get()) {
+        shown->SetText(_focused ? _text + caret : _text);
+    }
 }
 
 void InputField::SetCharacterLimit(int limit) {
@@ -28,6 +32,7 @@ void InputField::ActivateInputField() {
     }
     _focused = true;
     _allSelected = onFocusSelectAll && !_text.empty();
+    ShowText();
 }
 
 void InputField::Type(std::string_view characters) {
@@ -62,6 +67,7 @@ void InputField::EndEdit() {
     }
     _focused = false;
     _allSelected = false;
+    ShowText();
     onEndEdit(_text);
 }
 

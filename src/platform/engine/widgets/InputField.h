@@ -2,12 +2,14 @@
 // edit (enter, or focus lost), which tells the onEndEdit listeners. The text never exceeds
 // characterLimit characters (0: no limit). Focusing selects the whole text (onFocusSelectAll), so
 // that the first key typed replaces a suggested text and a backspace clears it. textComponent,
-// when set, shows the text: front ends draw that Text like any other.
+// when set, shows the text, followed by the caret while the field is being edited: front ends
+// draw that Text like any other.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/engine/LifeToken.h"
 #include "platform/engine/Signal.h"
 #include "platform/engine/widgets/Selectable.h"
 
@@ -19,8 +21,10 @@ class InputField : public Selectable {
 public:
     Signal<const std::string&> onValueChanged;
     Signal<const std::string&> onEndEdit;
-    Text* textComponent = nullptr;
+    // Weak: the field's edit ends (and redraws) when it is destroyed, perhaps after its Text.
+    WeakRef<Text> textComponent;
     bool onFocusSelectAll = true;
+    std::string caret = "_";
 
     const std::string& text() const { return _text; }
     // Cut to the character limit; notifies onValueChanged when the text changes.
@@ -45,6 +49,7 @@ protected:
 
 private:
     bool CanType() const { return _focused && IsInteractable(); }
+    void ShowText();
 
     std::string _text;
     int _characterLimit = 0;

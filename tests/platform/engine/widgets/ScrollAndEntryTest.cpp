@@ -117,10 +117,11 @@ TEST(InputFieldTest, FocusSelectsASuggestedTextSoTheFirstKeyReplacesItAndItsText
 
     field.ActivateInputField();
     EXPECT_TRUE(field.isAllSelected());
+    EXPECT_EQ(shown.text(), "Emma_") << "the caret while editing";
     field.Type("M");
     field.Type("ia");
     EXPECT_EQ(field.text(), "Mia");
-    EXPECT_EQ(shown.text(), "Mia");
+    EXPECT_EQ(shown.text(), "Mia_");
     EXPECT_EQ(values, (std::vector<std::string>{"Emma", "M", "Mia"}));
 
     // Focused again: a backspace clears the whole selected text.
@@ -128,11 +129,12 @@ TEST(InputFieldTest, FocusSelectsASuggestedTextSoTheFirstKeyReplacesItAndItsText
     field.ActivateInputField();
     field.Backspace();
     EXPECT_EQ(field.text(), "");
+    EXPECT_EQ(shown.text(), "_");
+    field.EndEdit();
     EXPECT_EQ(shown.text(), "");
 
     // Without select-all the typing goes on from the end.
     field.SetText("Ann");
-    field.EndEdit();
     field.onFocusSelectAll = false;
     field.ActivateInputField();
     field.Type("a");
