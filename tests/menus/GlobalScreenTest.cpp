@@ -155,38 +155,42 @@ TEST_F(GlobalScreenTest, HomeLeavesTheHubStoredForTheNextVisit) {
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"WithStarHubRafe", "WithStarHubInes"}));
 }
 
-// The ads manager answers through the fake, which it unhooks from when the engine goes.
+// The ads manager answers through the fake, the shared ads service of this test.
 class GlobalScreenAdTest : public GlobalScreenTest {
 protected:
-    GlobalScreenAdTest() { GameCore::ads().SetService(&ads); }
-    ~GlobalScreenAdTest() override { engine.reset(); }
+    GlobalScreenAdTest() {
+        auto fake = std::make_unique<Platform::FakeAds>();
+        ads = fake.get();
+        Platform::AdsService::SetShared(std::move(fake));
+        GameCore::ads();
+    }
 
-    Platform::FakeAds ads;
+    Platform::FakeAds* ads = nullptr;
 };
 
 TEST_F(GlobalScreenAdTest, AnAdEntryPlaysOnlyOnceAnAdIsWatchedToItsEnd) {
     using Platform::AdKind;
     engine->RunFrames(1);
-    ads.AnswerInitialize(true);
+    ads->AnswerInitialize(true);
     engine->RunFrames(1);
     Open(std::vector<Dialogue::Characters>{kHub[0], {"Rewarded", "Ines", "HubInes"}});
 
     // Skipped twice (a second press after a skip subscribes again): the entry stays.
     for (int skip = 0; skip < 2; ++skip) {
-        ads.AnswerLoad(AdKind::Rewarded, true);
+        ads->AnswerLoad(AdKind::Rewarded, true);
         engine->RunFrames(1);
         Press("RewardedHubInes");
-        ads.AnswerShow(AdKind::Rewarded, false);
+        ads->AnswerShow(AdKind::Rewarded, false);
         engine->RunFrames(2);
         ASSERT_TRUE(Hub());
         EXPECT_EQ(Text(Season().inactive_buttons), "");
     }
-    EXPECT_EQ(ads.shows.size(), 2u);
+    EXPECT_EQ(ads->shows.size(), 2u);
 
-    ads.AnswerLoad(AdKind::Rewarded, true);
+    ads->AnswerLoad(AdKind::Rewarded, true);
     engine->RunFrames(1);
     Press("RewardedHubInes");
-    ads.AnswerShow(AdKind::Rewarded, true);
+    ads->AnswerShow(AdKind::Rewarded, true);
     engine->RunFrames(2);
     EXPECT_EQ(Text(Season().inactive_buttons), "RewardedHubInes\n") << "played once";
     EXPECT_EQ(Text(Season().current_build), "HubInes");
