@@ -9,7 +9,6 @@
 #include "analytics/ProductLogManager.h"
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
-#include "core/player/EpisodePlayerState.h"
 #include "customisation/AppearanceChoiceEffect.h"
 #include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/RestorePlayerView.h"
+#include "story/player/EpisodeContinuation.h"
 
 namespace Model::Scenes {
 
@@ -234,7 +234,7 @@ void DressingUpView::ContinueToEpisode() {
     PlayerStates::Player* owner = Model->player;
     SaveThenContinue::Start([owner] {
         if (owner != nullptr) {
-            owner->TransitionTo(std::make_shared<PlayerStates::EpisodePlayerState>());
+            EpisodeContinuation::Continue(*owner);
         }
     });
 }

@@ -8,7 +8,6 @@
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
-#include "core/player/EpisodePlayerState.h"
 #include "economy/AdsManager.h"
 #include "platform/bundles/Bundle.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +15,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
 #include "story/appearance/RestorePlayerView.h"
+#include "story/player/EpisodeContinuation.h"
 
 namespace Model::Scenes {
 
@@ -143,7 +143,7 @@ void GlobalScreenView::LoadEpisodePlayer() {
     PlayerStates::Player* owner = Model->player;
     SaveThenContinue::Start([owner] {
         if (owner != nullptr) {
-            owner->TransitionTo(std::make_shared<PlayerStates::EpisodePlayerState>());
+            EpisodeContinuation::Continue(*owner);
         }
     });
 }

@@ -34,16 +34,19 @@ protected:
                                   {"dresses/Suit_Midnight_Premium.png"}});
         Load("characters_s3", {{"markers/Markers_s3.asset", AssetKind::Markers,
                                 R"({"MarkersList": ["wore_ember"], "FloatList": []})"}});
+        Load("episode 3_s3", {});
         Season().current_episode.SetValue("episode 3");
         Season().current_build.SetValue("Start");
         Season().currentOutfitType.SetValue("Beach");
     }
 
-    // Opens the screen as the end node does, with `gems` to spend.
-    void Open(std::vector<Dialogue::Clothes> clothes, int gems) {
+    // Opens the screen as the end node does, with `gems` to spend; the story goes on in
+    // `nextEpisode`, whose bundle is loaded unless it is another than episode 3.
+    void Open(std::vector<Dialogue::Clothes> clothes, int gems,
+              std::string nextEpisode = "episode 3") {
         Storage().diamonds.SetValue(gems);
         player->TransitionTo(std::make_shared<PlayerStates::DressingUpState>(
-            std::move(clothes), "episode 4", "Gala", "", "Gala"));
+            std::move(clothes), std::move(nextEpisode), "Gala", "", "Gala"));
         engine->RunFrames(2);
         view = engine->FindObjectOfType<DressingUpView>();
         ASSERT_NE(view, nullptr);
@@ -138,7 +141,6 @@ TEST_P(DressingUpConfirm, StoresWhatIsPaidForUnderTheOccasion) {
     EXPECT_TRUE(Bought(test.dress.image));
     EXPECT_TRUE(FlagStored("wore_it"));
     ASSERT_NE(player->StateAs<PlayerStates::EpisodePlayerState>(), nullptr);
-    EXPECT_EQ(Text(Season().current_episode), "episode 4");
     EXPECT_EQ(Text(Season().current_build), "Gala");
     engine->RunFrames(1);
     EXPECT_TRUE(Shows(Scene::EpisodePlayer));
@@ -175,6 +177,16 @@ TEST_F(DressingUpScreenTest, ConfirmLocksTheScreenUntilTheDressIsSaved) {
     EXPECT_EQ(Text(Season().dress), "Suit_Midnight_Premium");
     EXPECT_EQ(Season().dressPurchases.Count(), 1u);
     EXPECT_NE(player->StateAs<PlayerStates::EpisodePlayerState>(), nullptr);
+}
+
+TEST_F(DressingUpScreenTest, AStoryGoingOnInAnEpisodeNotDownloadedGoesThroughTheLoadingScreen) {
+    Open(kGalaClothes, 0, "episode 4");
+    EXPECT_TRUE(Tap("ConfirmButton"));
+    engine->RunFor(Customisation::AppearanceChoiceEffect::kShownSeconds + 0.1);
+    EXPECT_EQ(Text(Season().current_episode), "episode 4");
+    EXPECT_EQ(Text(Season().current_build), "Gala");
+    EXPECT_EQ(player->State(), nullptr) << "the loading screen opens the episode once it is there";
+    EXPECT_TRUE(Shows(Scene::Preloader));
 }
 
 TEST_F(DressingUpScreenTest, ExitGoesToTheMenuLeavingPositionAndOutfitTypeAsTheyWere) {

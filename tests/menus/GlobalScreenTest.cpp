@@ -32,6 +32,8 @@ protected:
     GlobalScreenTest() {
         GlobalScreenScene::Register(engine->scenes());
         Load("ui", {{"portraits/rafe.png"}, {"portraits/noor.png"}, {"kinds/WithStar.png"}});
+        Load("episode 2_s3", {});
+        Load("episode 3_s3", {});
         Season().current_episode.SetValue("episode 2");
         Season().current_build.SetValue("Challenge");
     }

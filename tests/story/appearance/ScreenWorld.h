@@ -1,7 +1,7 @@
 // A world for the screens that open between episodes (dressing up, the global screen): the
 // heroine's bundles and document of HeroineWorld, the persistent "GameManager" with the player,
-// uploads answered at once (so that saves go on), and stand-ins for the main menu and the
-// episode player whose builds record that they were shown.
+// uploads answered at once (so that saves go on), and stand-ins for the loading screen, the main
+// menu and the episode player whose builds record that they were shown.
 #pragma once
 
 #include <memory>
@@ -28,7 +28,7 @@ protected:
         PlayerInfo::Get().Attach(&answering);
         Model::PlayerStates::MainMenuState::SetPostersLoader(std::make_shared<LoadedPosters>());
         using Constants::System::Scene;
-        for (Scene scene : {Scene::MainMenu, Scene::EpisodePlayer}) {
+        for (Scene scene : {Scene::Preloader, Scene::MainMenu, Scene::EpisodePlayer}) {
             engine->scenes().Register(static_cast<int>(scene), Name(scene),
                                       [this, scene](Engine::Scene&) { shown = scene; });
         }
@@ -62,7 +62,10 @@ private:
         void RecordPostersLoaded(const SeasonConfig&) override {}
     };
     static const char* Name(Constants::System::Scene scene) {
-        return scene == Constants::System::Scene::MainMenu ? "MainMenu" : "EpisodePlayer";
+        using Constants::System::Scene;
+        return scene == Scene::Preloader
+                   ? "Preloader"
+                   : (scene == Scene::MainMenu ? "MainMenu" : "EpisodePlayer");
     }
 
     AnsweringObserver answering;
