@@ -7,6 +7,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/MainMenuState.h"
 #include "customisation/AppearanceChoiceEffect.h"
@@ -39,12 +40,6 @@ void RemoveClick(Engine::Button* button, uint64_t token) {
 
 bool IsActive(const Engine::GameObject* object) {
     return object != nullptr && object->activeSelf();
-}
-
-void SetActive(Engine::GameObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
 }
 
 }  // namespace
@@ -139,14 +134,14 @@ void CharacterBuilderController::OnChooseButtonClick() {
             View.CurrentClothes->cost = 0;
         }
         if (Model.Gems() - View.CurrentClothes->cost < 0) {
-            SetActive(View.DiamondsWarningPanel, true);
+            GameObjectExtensions::SetActiveIfAny(View.DiamondsWarningPanel, true);
         } else {
             MoveNextState();
         }
     } else if (from == "tattoo") {
         const int sum = View.tattooPicker != nullptr ? View.tattooPicker->GetSumCost() : 0;
         if (Model.Gems() - sum < 0) {
-            SetActive(View.DiamondsWarningPanel, true);
+            GameObjectExtensions::SetActiveIfAny(View.DiamondsWarningPanel, true);
         } else {
             MoveNextState();
         }
@@ -216,7 +211,7 @@ void CharacterBuilderController::OnBackButtonClick() {
 
 void CharacterBuilderController::OpenShop() {
     View.UpdateParticleState(false, true);
-    SetActive(View.ShopBg, true);
+    GameObjectExtensions::SetActiveIfAny(View.ShopBg, true);
     if (View.shopWindow != nullptr) {
         View.shopWindow->Open(Constants::System::ShopTabs::gems);
     }
@@ -224,7 +219,7 @@ void CharacterBuilderController::OpenShop() {
         return;
     }
     if (CharacterBuilderView::IsStarterPackAvailable()) {
-        SetActive(View.StarterPack, true);
+        GameObjectExtensions::SetActiveIfAny(View.StarterPack, true);
     }
     StarterPackOfferReady() = false;
     Engine::Current().StartRoutine(RearmStarterPackOffer());
@@ -247,7 +242,7 @@ void CharacterBuilderController::OnShopClosed() {
     if (View.CurrentState() == "dressing" && IsActive(View.ClothesDiamondsPanel)) {
         View.UpdateParticleState(true, false);
     }
-    SetActive(View.ShopBg, false);
+    GameObjectExtensions::SetActiveIfAny(View.ShopBg, false);
 }
 
 void CharacterBuilderController::OnExitButtonClick() {

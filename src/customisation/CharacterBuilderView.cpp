@@ -11,6 +11,7 @@
 #include "backend/SaveThenContinue.h"
 #include "core/base/Currency.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "core/windows/WindowManager.h"
 #include "customisation/AppearanceChoiceEffect.h"
 #include "customisation/PriceText.h"
@@ -37,12 +38,6 @@
 namespace Customisation {
 
 namespace {
-
-void SetActive(Engine::GameObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
 
 std::string SpriteName(const Engine::Image* image) {
     return image != nullptr && image->sprite != nullptr ? image->sprite->name : std::string();
@@ -84,7 +79,7 @@ void CharacterBuilderView::Init() {
         BackgroundImage->sprite = Model->GetSprite(kBackground, std::nullopt);
     }
     FillSuggestedName();
-    SetActive(ShopBg, false);
+    GameObjectExtensions::SetActiveIfAny(ShopBg, false);
     if (shopWindow != nullptr) {
         shopWindow->Init(Model->_productLog, false);
     }
@@ -223,13 +218,13 @@ void CharacterBuilderView::OnPremiumClothesShow(bool isPremCloth, int price) {
         return;
     }
     const bool bought = CurrentClothes && Model->IsDressPurchased(CurrentClothes->image);
-    SetActive(ClothesDiamondsPanel, !bought);
+    GameObjectExtensions::SetActiveIfAny(ClothesDiamondsPanel, !bought);
     SetChooseButtonPremiumState(true);
     UpdateParticleState(true, false);
 }
 
 void CharacterBuilderView::ShowHidePremiumPrice(bool shown, int price) {
-    SetActive(ClothesDiamondsPanel, shown);
+    GameObjectExtensions::SetActiveIfAny(ClothesDiamondsPanel, shown);
     if (ClothesDiamondsText != nullptr) {
         ClothesDiamondsText->SetText(PriceText(price));
     }
@@ -253,7 +248,7 @@ void CharacterBuilderView::SetChooseButtonPremiumState(bool isPremium) {
 void CharacterBuilderView::ResetChooseButton() {
     StopAllCoroutines();
     Model->IsPremiumAnimStarted = false;
-    SetActive(ClothesDiamondsPanel, false);
+    GameObjectExtensions::SetActiveIfAny(ClothesDiamondsPanel, false);
     if (ChooseButton != nullptr) {
         if (auto* image = ChooseButton->gameObject().GetComponent<Engine::Image>()) {
             image->sprite = DefaultChooseSprite;
@@ -410,10 +405,11 @@ void CharacterBuilderView::SaveExit() {
 // --- the starter pack
 
 void CharacterBuilderView::InitPaidButtons() {
-    SetActive(StarterPack, false);
+    GameObjectExtensions::SetActiveIfAny(StarterPack, false);
     if (StarterPackBuyButton != nullptr) {
-        StarterPack::BindBuyButton(*StarterPackBuyButton,
-                                   [panel = StarterPack] { SetActive(panel, false); });
+        StarterPack::BindBuyButton(*StarterPackBuyButton, [panel = StarterPack] {
+            GameObjectExtensions::SetActiveIfAny(panel, false);
+        });
     }
 }
 

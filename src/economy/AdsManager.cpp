@@ -1,6 +1,7 @@
 #include "economy/AdsManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "core/base/AudioManager.h"
@@ -26,7 +27,7 @@ bool IsBlank(const std::string& text) {
 }  // namespace
 
 Platform::AdsService& AdsManager::Service() {
-    return Platform::AdsService::Shared();
+    return _service != nullptr ? *_service : Platform::AdsService::Shared();
 }
 
 void AdsManager::Start() {

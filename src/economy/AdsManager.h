@@ -53,6 +53,9 @@ public:
     // show ends: onWatched once it paid, onFailed when it did not or no ad was ready.
     void WatchRewardedVideo(std::function<void()> onWatched, std::function<void()> onFailed);
 
+    // The service used; the shared one unless set before the component starts (tests).
+    void SetService(Platform::AdsService* service) { _service = service; }
+
 protected:
     void Start() override;
     void Update(float deltaSeconds) override;
@@ -81,6 +84,7 @@ private:
     void Show(Platform::AdKind kind, const std::string& placement);
     Retry& RetryOf(Platform::AdKind kind) { return _retries[static_cast<int>(kind)]; }
 
+    Platform::AdsService* _service = nullptr;
     bool _started = false;
     bool _rewardedLoaded = false;
     bool _interstitialLoaded = false;

@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "core/base/UtilsManager.h"
 #include "core/windows/ObjectsPool.h"
 #include "data/NewStorage.h"
@@ -29,12 +30,6 @@ constexpr DayReward kRewards[7] = {
     {CurrencySpriteType::Diamond, 1},
     {CurrencySpriteType::Ticket, 1},
     {CurrencySpriteType::Diamond, DalyRewardController::kLastDayGems}};
-
-void SetShown(Engine::GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
 
 }  // namespace
 
@@ -76,7 +71,7 @@ void DalyRewardController::ViewStatusUpdate() {
         return;
     }
     for (int index = 0; index < 7; ++index) {
-        SetShown(DayBtnImages[index], _model->bonusAvable[index]);
+        GameObjectExtensions::SetActiveIfAny(DayBtnImages[index], _model->bonusAvable[index]);
         Engine::Tween* fade = Fades[index];
         if (fade == nullptr) {
             continue;
@@ -95,7 +90,7 @@ void DalyRewardController::BtnDayClick(int day) {
     }
     const int index = day - 1;
     Engine::GameObject* start = StartPositions[index];
-    SetShown(start, true);
+    GameObjectExtensions::SetActiveIfAny(start, true);
     if (tapSound != nullptr) {
         tapSound->Play();
     }
@@ -111,7 +106,7 @@ void DalyRewardController::BtnDayClick(int day) {
         reward.kind == CurrencySpriteType::Ticket ? ticketTargetPosition : gemTargetPosition;
     // The fade covers the claim highlight; a screen that draws both one above the other (the
     // terminal) must not still say "claim" beside "claimed".
-    SetShown(DayBtnImages[index], false);
+    GameObjectExtensions::SetActiveIfAny(DayBtnImages[index], false);
     if (day == 7) {
         StartCoroutine(MultipleBonusEmit(reward.kind, from, to, reward.count));
     } else {
@@ -123,7 +118,8 @@ void DalyRewardController::BtnDayClick(int day) {
 }
 
 void DalyRewardController::UpdateNotifIndicatorStatus() {
-    SetShown(notifIndicator, _model != nullptr && _model->IsAnyBonusActive());
+    GameObjectExtensions::SetActiveIfAny(notifIndicator,
+                                         _model != nullptr && _model->IsAnyBonusActive());
 }
 
 void DalyRewardController::EmitFB(CurrencySpriteType spriteType, Engine::Vector3 start,

@@ -10,7 +10,16 @@
 #include "platform/services/SandboxStore.h"
 
 Platform::Store& IapManager::Store() {
-    return Platform::Store::Shared();
+    return _store != nullptr ? *_store : Platform::Store::Shared();
+}
+
+void IapManager::SetStore(Platform::Store* store) {
+    if (_attached) {
+        Store().SetListener(nullptr);
+        _attached = false;
+    }
+    _store = store;
+    Attach();
 }
 
 void IapManager::Awake() {
@@ -47,7 +56,7 @@ void IapManager::Purchase(const std::string& productId) {
 }
 
 const Platform::StoreProduct* IapManager::FindProduct(const std::string& productId) const {
-    return Platform::Store::Shared().FindProduct(productId);
+    return (_store != nullptr ? *_store : Platform::Store::Shared()).FindProduct(productId);
 }
 
 void IapManager::Confirm(const Platform::StoreOrder& order) {

@@ -27,6 +27,9 @@ public:
     // Tells the store that `order` is credited (or was credited before): not delivered again.
     void Confirm(const Platform::StoreOrder& order);
 
+    // The store used; the shared one unless set before first use (tests).
+    void SetStore(Platform::Store* store);
+
     // Product buttons register while they exist; returns the registration to pass to Unregister.
     int Register(ProductButton& button);
     void Unregister(int registration);
@@ -57,6 +60,7 @@ private:
         int id = 0;
         Engine::WeakRef<ProductButton> button;
     };
+    Platform::Store* _store = nullptr;
     bool _attached = false;
     std::vector<Registration> _buttons;
     int _nextRegistration = 1;

@@ -4,6 +4,7 @@
 
 #include "analytics/ProductLogManager.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "core/windows/WindowManager.h"
 #include "economy/ProductButton.h"
 #include "economy/PurchaseCredit.h"
@@ -24,12 +25,6 @@ void Recolour(Engine::Image* icon, Engine::Text* text, const Engine::Color& colo
     }
     if (text != nullptr) {
         text->SetColor(color);
-    }
-}
-
-void SetShown(Engine::GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
     }
 }
 
@@ -171,8 +166,8 @@ void ShopWindow::ShowTabByIndex(ShopTabs tab) {
     const bool tickets = tab == ShopTabs::tickets;
     Recolour(gemIcon, gemText, tickets ? UnactiveColor : ActiveColor);
     Recolour(ticketsIcon, ticketsText, tickets ? ActiveColor : UnactiveColor);
-    SetShown(GemsPanel, !tickets);
-    SetShown(TicketsPanel, tickets);
+    GameObjectExtensions::SetActiveIfAny(GemsPanel, !tickets);
+    GameObjectExtensions::SetActiveIfAny(TicketsPanel, tickets);
 }
 
 void ShopWindow::OpenBlocker() {

@@ -31,13 +31,15 @@ struct Pack {
     const char* caption;
 };
 
-constexpr Pack kGemPacks[] = {{"diamonds_20", "20 gems"},
-                              {"diamonds_60", "60 gems"},
-                              {"diamonds_130", "130 gems"},
-                              {"diamonds_320", "320 gems"}};
-constexpr Pack kTicketPacks[] = {{"tickets_5", "5 tickets"}, {"tickets_15", "15 tickets"}};
-constexpr Pack kOffers[] = {{"special_offer", "Special offer: 5 tickets + 50 gems"},
-                            {"discount_offer", "Discount offer: 10 tickets + 150 gems"}};
+using Ids = ShopWindowLayout;
+constexpr Pack kGemPacks[] = {{Ids::kGemProducts[0], "20 gems"},
+                              {Ids::kGemProducts[1], "60 gems"},
+                              {Ids::kGemProducts[2], "130 gems"},
+                              {Ids::kGemProducts[3], "320 gems"}};
+constexpr Pack kTicketPacks[] = {{Ids::kTicketProducts[0], "5 tickets"},
+                                 {Ids::kTicketProducts[1], "15 tickets"}};
+constexpr Pack kOffers[] = {{Ids::kOfferProducts[0], "Special offer: 5 tickets + 50 gems"},
+                            {Ids::kOfferProducts[1], "Discount offer: 10 tickets + 150 gems"}};
 
 constexpr float kRow = 140.0f;
 

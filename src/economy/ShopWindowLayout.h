@@ -13,6 +13,12 @@ class GameObject;
 
 class ShopWindowLayout {
 public:
+    // The product ids of the packs, in the order of their buttons.
+    static constexpr const char* kGemProducts[] = {"diamonds_20", "diamonds_60", "diamonds_130",
+                                                   "diamonds_320"};
+    static constexpr const char* kTicketProducts[] = {"tickets_5", "tickets_15"};
+    static constexpr const char* kOfferProducts[] = {"special_offer", "discount_offer"};
+
     // Builds the window, inactive, on a canvas above the screen's own; returns its component.
     static ShopWindow& Build(Engine::GameObject& parent);
     // A "Daily reward" button on `shop` opening the daily-reward window (built under `parent`,

@@ -1,8 +1,9 @@
-// Helpers for scene-placed singletons that persist: every scene that contains one brings a new
-// copy, and only the first copy may stay.
+// Helpers for scene objects: scene-placed singletons that persist (every scene that contains one
+// brings a new copy, and only the first copy may stay), and optional objects a screen may lack.
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 
 class GameObjectExtensions {
 public:
@@ -18,5 +19,12 @@ public:
             }
         }
         return false;
+    }
+
+    // Shows or hides `object`; a screen without that object (nullptr) is left as it is.
+    static void SetActiveIfAny(Engine::GameObject* object, bool active) {
+        if (object != nullptr) {
+            object->SetActive(active);
+        }
     }
 };
