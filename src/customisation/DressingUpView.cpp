@@ -9,6 +9,7 @@
 #include "analytics/ProductLogManager.h"
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
+#include "core/base/GameObjectExtensions.h"
 #include "customisation/AppearanceChoiceEffect.h"
 #include "economy/ShopWindow.h"
 #include "platform/engine/GameObject.h"
@@ -29,12 +30,6 @@ bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-void SetActive(Engine::GameObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
-
 }  // namespace
 
 void DressingUpView::Init() {
@@ -47,8 +42,8 @@ void DressingUpView::Init() {
     if (ShopWindow != nullptr) {
         ShopWindow->Init(Model->_productLog, false);
     }
-    SetActive(ShopBg, false);
-    SetActive(DiamondsWarningPanel, false);
+    GameObjectExtensions::SetActiveIfAny(ShopBg, false);
+    GameObjectExtensions::SetActiveIfAny(DiamondsWarningPanel, false);
     if (!Model->Clothes.empty()) {
         CurrentClothes = Model->Clothes.front();
         SetDressLayer(CurrentClothes.image);
@@ -109,13 +104,13 @@ void DressingUpView::OnPremiumClothesShow(bool isPremCloth) {
         StopAllCoroutines();
         Model->IsPremiumAnimStarted = false;
         UpdateParticleState(false);
-        SetActive(ClothesDiamondsPanel, false);
+        GameObjectExtensions::SetActiveIfAny(ClothesDiamondsPanel, false);
         if (ConfirmButton != nullptr) {
             ConfirmButton->gameObject().GetComponent<Engine::Image>()->sprite = DefaultChooseSprite;
         }
         return;
     }
-    SetActive(ClothesDiamondsPanel, CurrentClothes.cost > 0);
+    GameObjectExtensions::SetActiveIfAny(ClothesDiamondsPanel, CurrentClothes.cost > 0);
     if (!Model->IsPremiumAnimStarted) {
         Model->IsPremiumAnimStarted = true;
         StartCoroutine(PremiumPulse());
@@ -198,7 +193,7 @@ void DressingUpView::SetDressLayer(const std::string& dress) {
 
 void DressingUpView::ShowDiamondsWarning() {
     UpdateParticleState(false);
-    SetActive(DiamondsWarningPanel, true);
+    GameObjectExtensions::SetActiveIfAny(DiamondsWarningPanel, true);
 }
 
 void DressingUpView::LockInput(bool locked) {

@@ -8,6 +8,7 @@
 #include "backend/SaveThenContinue.h"
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
+#include "core/base/GameObjectExtensions.h"
 #include "economy/AdsManager.h"
 #include "platform/bundles/Bundle.h"
 #include "platform/engine/Engine.h"
@@ -58,9 +59,7 @@ void GlobalScreenView::InitView() {
     if (BackgroundImage != nullptr) {
         BackgroundImage->sprite = Model->BackgroundImage();
     }
-    if (TutorialPanel != nullptr) {
-        TutorialPanel->SetActive(!Model->TutorialCheck());
-    }
+    GameObjectExtensions::SetActiveIfAny(TutorialPanel, !Model->TutorialCheck());
     if (PlayerHairImage != nullptr) {
         PlayerHairImage->color.a = 1.0f;
     }
@@ -131,9 +130,7 @@ void GlobalScreenView::OnButtonClicked(const Engine::GameObject& button) {
 
 void GlobalScreenView::OnExitButtonClick() {
     if (IsStarredButtonLeft() && !GlobalScreenButtons.empty()) {
-        if (WarningPanel != nullptr) {
-            WarningPanel->SetActive(true);
-        }
+        GameObjectExtensions::SetActiveIfAny(WarningPanel, true);
         return;
     }
     FinishHub();
