@@ -365,6 +365,8 @@ void BuildChoiceEffect(CharacterBuilderView& view, GameObject& root) {
     auto& effect = object.AddComponent<AppearanceChoiceEffect>();
     effect.frameImage = &Layer("Frame", object, 100.0f);
     effect.textImage = &Layer("Caption", object, 0.0f);
+    // Its picture says the words: front ends without the picture read them from its name.
+    Engine::WidgetRole::Mark(effect.textImage->gameObject(), Engine::Role::Message);
     effect.defaultFrame = NamedSprite("Frame");
     effect.goldenFrame = NamedSprite("Golden frame");
     effect.defaultTextSprite = NamedSprite("Your look is ready!");

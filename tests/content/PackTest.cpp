@@ -178,6 +178,28 @@ TEST_F(PackTest, RefusesGlobalScreenEntriesThatTheStoredHubCannotHold) {
     ExpectRefused({"must be single words, not \"Try on\""});
 }
 
+TEST_F(PackTest, RefusesALineFeedInAHubsPositionAndWarnsOfAHubWithoutStarredEntries) {
+    const std::string hubFile = "episode 1/builds/Hub.json";
+    const std::string original = ReadText(bundles() / hubFile);
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string hub = original;
+        hub.replace(hub.find(from), from.size(), to);
+        WriteText(bundles() / hubFile, hub);
+    };
+
+    edited("\"next_build\": \"Dress\"", "\"next_build\": \"Dress\\nDress\"");
+    ExpectRefused({"stored as lines, so they hold no line feed"});
+
+    edited("\"type\": \"WithStar\"", "\"type\": \"Common\"");
+    WriteText(bundles() / "ui/kinds/Common.png", ReadText(bundles() / "ui/kinds/WithStar.png"));
+    Pack::PackResult result = Pack::PackContent(source(), output());
+    EXPECT_TRUE(result.ok()) << Problems(result);
+    EXPECT_NE(Problems(result).find(hubFile + ": warning: node \"e1-hub-1\": no entry of this "
+                                              "global screen is WithStar"),
+              std::string::npos)
+        << Problems(result);
+}
+
 TEST_F(PackTest, RefusesMalformedSettingsRecordsAndUnknownFiles) {
     struct Case {
         const char* file;

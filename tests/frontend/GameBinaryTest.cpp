@@ -266,6 +266,46 @@ TEST_F(GameBinaryTest, TheReadmesExampleScriptPlays) {
         << ran.output;
 }
 
+// The whole sample's script up to its line `marker` (left out), then the script `name`: a screen of
+// the sample played another way, reached as the whole sample reaches it.
+std::string SampleThen(const std::string& marker, const std::string& name) {
+    const std::string sample = Fixture("whole_sample.txt");
+    const size_t cut = sample.find("\n" + marker);
+    const std::string script = Fixture(name);
+    return cut == std::string::npos || script.empty() ? "" : sample.substr(0, cut + 1) + script;
+}
+
+TEST_F(GameBinaryTest, TheHubsOptionalTalksMayBeLeftOnceTheStarredOneIsHad) {
+    const std::string script = SampleThen("# The hub:", "hub_starred_only.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture or marker";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(ran.output.find("Someone with a star still wants to talk to you."), std::string::npos)
+        << ran.output;
+}
+
+TEST_F(GameBinaryTest, TheFreeGownIsWornToTheGalaAndCostsNothing) {
+    const std::string script = SampleThen("# The dressing room:", "dressing_room_free_dress.txt");
+    ASSERT_FALSE(script.empty()) << "missing script fixture or marker";
+    const Ran ran = Headless(script);
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    // The suit's price badge is shown with it, and the warning lies over the room until OK.
+    EXPECT_NE(ScreenAfter(ran.output, "expect 15").find("  15\n  gems\n"), std::string::npos)
+        << ran.output;
+    EXPECT_NE(ScreenAfter(ran.output, "press Wear it").find("│ Not enough gems │"),
+              std::string::npos)
+        << ran.output;
+    // Nothing spent: the gala starts with the gems the room showed.
+    const std::regex gems("Gems (\\d+)");
+    std::smatch before;
+    std::smatch after;
+    const std::string room = ScreenAfter(ran.output, "expect Dressing room");
+    const std::string gala = ScreenAfter(ran.output, "expect Mara (gown ember");
+    ASSERT_TRUE(std::regex_search(room, before, gems)) << ran.output;
+    ASSERT_TRUE(std::regex_search(gala, after, gems)) << ran.output;
+    EXPECT_EQ(before[1].str(), after[1].str());
+}
+
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
     ASSERT_EQ(
         Headless(std::string("expect ") + kFirstLine + "\ntap\nexpect " + kSecondLine + "\nquit\n")

@@ -25,8 +25,10 @@
 #include "core/player/PlayerManager.h"
 #include "customisation/CharacterBuilderScene.h"
 #include "customisation/CharacterChangerScene.h"
+#include "customisation/DressingUpScene.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "menus/GlobalScreenScene.h"
 #include "menus/mainmenu/MainMenuScene.h"
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"
@@ -94,6 +96,8 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     Customisation::CharacterBuilderScene::Register(scenes);
     Customisation::CharacterChangerScene::Register(scenes);
     Menus::MainMenuScene::Register(scenes);
+    Model::Scenes::DressingUpScene::Register(scenes);
+    Model::Scenes::GlobalScreenScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }

@@ -5,7 +5,6 @@
 
 #include "core/base/Dbg.h"
 #include "core/base/SystemConstants.h"
-#include "core/player/GlobalScreenState.h"
 #include "core/player/PlayerManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
@@ -57,12 +56,6 @@ void StartupUnbuiltScreen::Awake() {
 
 void StartupUnbuiltScreen::GoOn() {
     if (auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager()) {
-        // The hub's dialogues cannot be played here: the story goes on as after a finished hub,
-        // or it would come back to the same hub for ever.
-        if (auto* hub = dynamic_cast<Model::PlayerStates::GlobalScreenState*>(
-                manager->_player->State().get())) {
-            hub->_characters.reset();
-        }
         // Leaving the state commits it; the loading screen then opens what is current.
         manager->_player->TransitionTo(nullptr);
     }

@@ -10,11 +10,8 @@ DressingUpState::DressingUpState(std::vector<Dialogue::Clothes> clothes, std::st
     : _clothes(std::move(clothes)),
       _nextEpisode(std::move(nextEpisode)),
       _nextBuild(std::move(nextBuild)),
-      Background(background) {
-    if (SeasonData* season = CurrentSeason("DressingUpState")) {
-        season->currentOutfitType.SetValue(outfit);
-    }
-}
+      Background(background),
+      Outfit(outfit) {}
 
 void DressingUpState::onExit() {
     if (SeasonData* season = CurrentSeason("DressingUpState.onExit")) {

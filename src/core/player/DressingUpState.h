@@ -1,7 +1,8 @@
-// The dressing-up screen, opened by an end node for one occasion (the outfit type). The occasion
-// is recorded as soon as the state is made; leaving through the screen's save moves the season on
-// to the end node's episode and build and uploads. Leaving by the exit button skips onExit, so
-// the position stays where it was.
+// The dressing-up screen, opened by an end node for one occasion (the outfit type). The screen
+// records the occasion as the current outfit type only when a dress is confirmed for it: an
+// occasion without a stored dress would draw her in "Casual" on every later screen. Leaving
+// through the screen's save moves the season on to the end node's episode and build and uploads.
+// Leaving by the exit button skips onExit, so the position and the outfit type stay as they were.
 #pragma once
 
 #include <string>
@@ -26,6 +27,8 @@ public:
     std::string _nextEpisode;
     std::string _nextBuild;
     std::string Background;
+    // The occasion's outfit type; empty for none.
+    std::string Outfit;
 };
 
 }  // namespace Model::PlayerStates

@@ -78,8 +78,9 @@ void GlobalScreenState::RebuildFromStorage(const SeasonData& season) {
         character.img = Lowered(std::move(character.img));
     }
     _characters = std::move(config.characters);
-    // The stored next-episode line is not read: the season's own position is the truth.
-    _nextEpisode = Text(season.current_episode);
+    // The end node's next episode survives only in the stored text: the season's position is
+    // still the hub's own episode.
+    _nextEpisode = std::move(config.nextEpisode);
     _nextBuild = std::move(config.nextBuild);
     DialogCount = static_cast<int>(_characters->size());
 }

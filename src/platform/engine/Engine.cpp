@@ -62,6 +62,15 @@ GameObject* Engine::Find(std::string_view name) const {
     return _internals->Find(name);
 }
 
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    const std::vector<GameObject*> found = _internals->FindAllWithTag(tag);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    return _internals->FindAllWithTag(tag);
+}
+
 void Engine::VisitComponents(bool includeInactive,
                              const std::function<bool(Component&)>& visit) const {
     _internals->Walk(includeInactive ? Reach::AllObjects : Reach::ActiveObjects, visit);

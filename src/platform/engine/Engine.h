@@ -59,6 +59,10 @@ public:
 
     // First active object with that name in a loaded scene.
     GameObject* Find(std::string_view name) const;
+    // The first active object tagged `tag` in a loaded scene (creation order), or nullptr; and
+    // all of them. An object whose destroy was asked for is no longer found.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     // The first component of type T (in object creation order) of an active object, or of any
     // object when `includeInactive`.
     template <typename T>

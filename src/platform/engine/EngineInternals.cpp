@@ -62,6 +62,16 @@ GameObject* EngineInternals::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<GameObject*> EngineInternals::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& object : _objects) {
+        if (!object->_destroyed && object->tag == tag && object->activeInHierarchy()) {
+            found.push_back(object.get());
+        }
+    }
+    return found;
+}
+
 void EngineInternals::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = object.root();
     Scene& persistent = _scenes->persistentScene();

@@ -55,6 +55,8 @@ public:
     GameObject& CreateObject(std::string name, GameObject* parent);
     GameObject& Instantiate(const Prefab& prefab, GameObject* parent);
     GameObject* Find(std::string_view name) const;
+    // Active objects of loaded scenes whose tag is `tag`, in creation order.
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     size_t objectCount() const { return _objects.size(); }
     void DontDestroyOnLoad(GameObject& object);
     // Takes the object out of its parent's children or its scene's roots.

@@ -35,6 +35,7 @@
 #include "core/player/PlayerManager.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "data/values/SeasonData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/widgets/Image.h"
@@ -358,19 +359,22 @@ TEST_F(StartupTest, AnEpisodeEndingInTheMainMenuGoesOnWithTheNextEpisodeFromIt) 
     EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
 }
 
-TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBackToIt) {
+TEST_F(StartupTest, AHubDialogueIsPlayedInTheEpisodeWithTheHubStillStored) {
     StartGame();
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     // What an end node into the hub does.
     Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
         std::make_shared<Model::PlayerStates::GlobalScreenState>(
-            std::vector<Dialogue::Characters>{{"WithStar", "Rafe", "HubRafe"}}, "episode 1",
-            "Villa", "Villa_Terrace"));
-    ASSERT_TRUE(RunUntil([this] { return engine->scenes().GetSceneByName("GlobalScreen"); }));
+            std::vector<Dialogue::Characters>{{"WithStar", "Rafe", "Villa"}}, "episode 1", "Start",
+            "Villa_Terrace"));
+    ASSERT_TRUE(RunUntil([this] { return engine->Find("WithStarVilla") != nullptr; }));
 
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "Kind"));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     EXPECT_EQ(Model::Scenes::EpisodeModel().CurrentBuild(), "Villa");
+    const SeasonData& season = *GameCore::playerInfo().Storage->FindSeason("s0");
+    EXPECT_EQ(season.inactive_buttons.Value().value_or(""), "WithStarVilla\n");
+    EXPECT_NE(season.globalscreen.Value().value_or(""), "") << "kept for the way back";
 }
 
 TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {

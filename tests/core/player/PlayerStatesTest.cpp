@@ -208,10 +208,12 @@ TEST_F(PlayerStatesTest, LeavingTheBuilderMovesToItsBuildWithoutUploading) {
     EXPECT_EQ(uploader.uploads, 0);
 }
 
-TEST_F(PlayerStatesTest, DressingUpRecordsTheOutfitAtOnceAndTheRestOnlyWhenSaved) {
+TEST_F(PlayerStatesTest, DressingUpLeavesTheOutfitTypeAloneAndMovesOnOnlyWhenSaved) {
+    Season().currentOutfitType.SetValue("Beach");
     player.TransitionTo(std::make_shared<DressingUpState>(std::vector<Dialogue::Clothes>{},
                                                           "episode 5", "party", "", "Party"));
-    EXPECT_EQ(Text(Season().currentOutfitType), "Party");
+    EXPECT_EQ(Text(Season().currentOutfitType), "Beach") << "the screen sets it on Confirm";
+    EXPECT_EQ(player.StateAs<DressingUpState>()->Outfit, "Party");
     EXPECT_EQ(player.StateAs<DressingUpState>()->Background, "");
 
     // The exit button: a new main menu is set directly and entered, the dressing-up exit is
@@ -221,6 +223,7 @@ TEST_F(PlayerStatesTest, DressingUpRecordsTheOutfitAtOnceAndTheRestOnlyWhenSaved
     menu->onEnter();
     EXPECT_EQ(Text(Season().current_episode), "episode 1");
     EXPECT_EQ(Text(Season().current_build), "Start");
+    EXPECT_EQ(Text(Season().currentOutfitType), "Beach");
 
     player.TransitionTo(std::make_shared<DressingUpState>(
         std::vector<Dialogue::Clothes>{}, "episode 5", "party", "ballroom", "Party"));
@@ -247,7 +250,7 @@ TEST_F(PlayerStatesTest, GlobalScreenIsSavedAsTextAndOpensOnlyOnceTheUploadIsAns
     EXPECT_TRUE(Shows(5));
 }
 
-TEST_F(PlayerStatesTest, AnEmptyGlobalScreenStateIsRebuiltFromTheSavedText) {
+TEST_F(PlayerStatesTest, AnEmptyGlobalScreenStateIsRebuiltFromTheSavedTextNextEpisodeIncluded) {
     player.TransitionTo(
         std::make_shared<GlobalScreenState>(kTwoCharacters, "episode 7", "hub_out", ""));
     Season().current_episode.SetValue("episode 6");
@@ -261,8 +264,14 @@ TEST_F(PlayerStatesTest, AnEmptyGlobalScreenStateIsRebuiltFromTheSavedText) {
               (std::vector<Dialogue::Characters>{{"Flirt", "mike portrait", "mike_talk"},
                                                  {"Friend", "anna", "anna_talk"}}));
     EXPECT_EQ(empty->_nextBuild, "hub_out");
-    EXPECT_EQ(empty->_nextEpisode, "episode 6") << "taken from the season, not the saved line";
+    EXPECT_EQ(empty->_nextEpisode, "episode 7");
     EXPECT_EQ(empty->DialogCount, 2);
+
+    // Finishing the rebuilt hub goes on in the episode the end node named.
+    empty->_characters.reset();
+    player.TransitionTo(std::make_shared<EpisodePlayerState>());
+    EXPECT_EQ(Text(Season().current_episode), "episode 7");
+    EXPECT_EQ(Text(Season().current_build), "hub_out");
 }
 
 struct FinishCase {

@@ -181,6 +181,29 @@ TEST_F(LifecycleTest, FindsByNameTypeAndChildPath) {
     EXPECT_NE(engine.FindObjectOfType<Recorder>(true), nullptr);
 }
 
+TEST_F(LifecycleTest, FindsActiveTaggedObjectsInCreationOrderUntilTheirDestroyIsAsked) {
+    Engine::GameObject& row = engine.CreateObject("Row");
+    Engine::GameObject& first = engine.CreateObject("First", &row);
+    Engine::GameObject& hidden = engine.CreateObject("Hidden", &row);
+    Engine::GameObject& second = engine.CreateObject("Second");
+    Engine::GameObject& other = engine.CreateObject("Other", &row);
+    for (Engine::GameObject* object : {&first, &hidden, &second}) {
+        object->tag = "Star";
+    }
+    other.tag = "Plain";
+    hidden.SetActive(false);
+
+    EXPECT_EQ(engine.FindWithTag("Star"), &first);
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Star"),
+              (std::vector<Engine::GameObject*>{&first, &second}));
+    EXPECT_EQ(engine.FindWithTag("star"), nullptr);  // tags match exactly
+
+    engine.Destroy(first);
+    EXPECT_EQ(engine.FindWithTag("Star"), &second);
+    row.SetActive(false);
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Plain"), std::vector<Engine::GameObject*>{});
+}
+
 TEST_F(LifecycleTest, WeakReferencesClearWhenTheTargetIsDestroyed) {
     Engine::GameObject& object = engine.CreateObject("A");
     Engine::WeakRef<Engine::GameObject> ref(&object);

@@ -233,9 +233,12 @@ private:
                 std::clamp(image->fillAmount, 0.0f, 1.0f);
             return;
         }
-        // Other images are shown only as scenery: the figures are their people's items, and
-        // unmarked images are decoration as far as words go.
-        if (_role == Engine::Role::Scenery && image->sprite != nullptr) {
+        // Other images are shown only as scenery, or as words the picture says (a message, a
+        // title): the figures are their people's items, and unmarked images are decoration as
+        // far as words go.
+        const bool says = _role == Engine::Role::Scenery || _role == Engine::Role::Message ||
+                          _role == Engine::Role::Title;
+        if (says && image->sprite != nullptr) {
             const Engine::WidgetRole* mark = Engine::WidgetRole::Find(object);
             Add(object, ItemKind::Image,
                 !mark->label.empty() ? mark->label : InWords(image->sprite->name, false));

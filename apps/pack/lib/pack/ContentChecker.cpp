@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -82,6 +83,10 @@ private:
     void Error(const std::string& file, const std::string& nodeId, std::string message) {
         _result.problems.push_back(
             {ContentProblem::Severity::Error, file, nodeId, std::move(message)});
+    }
+    void Warning(const std::string& file, const std::string& nodeId, std::string message) {
+        _result.problems.push_back(
+            {ContentProblem::Severity::Warning, file, nodeId, std::move(message)});
     }
 
     const BundleContents* Contents(const std::string& bundle) const {
@@ -364,6 +369,29 @@ private:
             Require(file, end.id, "portrait", kUiBundle, Content::ToLowerAscii(entry.img),
                     AssetKind::Sprite);
             Require(file, end.id, "dialogue kind", kUiBundle, entry.type, AssetKind::Sprite);
+        }
+        if (end.scene_name == "GlobalScreen") {
+            CheckHub(end, file);
+        }
+    }
+
+    // The hub's position after it is stored as one line each, and a hub is finished as soon as
+    // it has no starred entry left: one with none at all opens and closes at once.
+    void CheckHub(const Dialogue::EndNode& end, const std::string& file) {
+        for (const std::string* field : {&end.next_episode, &end.next_build}) {
+            if (field->find('\n') != std::string::npos) {
+                Error(file, end.id,
+                      "a global screen's next_episode and next_build are stored as lines, so "
+                      "they hold no line feed");
+            }
+        }
+        const bool starred =
+            std::any_of(end.characters.begin(), end.characters.end(),
+                        [](const Dialogue::Characters& entry) { return entry.type == "WithStar"; });
+        if (!end.characters.empty() && !starred) {
+            Warning(file, end.id,
+                    "no entry of this global screen is WithStar: the hub finishes as soon as it "
+                    "opens, so none of its dialogues can be played");
         }
     }
 
