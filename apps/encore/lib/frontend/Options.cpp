@@ -1,6 +1,7 @@
 // Command line parsing for `encore`.
 #include "frontend/Options.h"
 
+#include "core/flow/StoryJump.h"
 #include "platform/services/DataDirectory.h"
 
 namespace Frontend {
@@ -37,7 +38,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     const Valued valued[] = {{"--server", &o.serverUrl},
                              {"--content", &o.contentDir},
                              {"--data-dir", &o.dataDir},
-                             {"--script", &o.scriptFile}};
+                             {"--script", &o.scriptFile},
+                             {"--episode", &o.episode},
+                             {"--build", &o.build}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -50,6 +53,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (arg == "--new-player") {
+            o.newPlayer = true;
             continue;
         }
         const Valued* match = nullptr;
@@ -70,6 +77,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         parsed.error = "--server needs an http:// or https:// address, not '" + o.serverUrl + "'";
     } else if (o.headless != !o.scriptFile.empty() && !o.help) {
         parsed.error = "--headless and --script go together";
+    } else if (!o.episode.empty() && !Flow::StoryJump::Parse(o.episode)) {
+        parsed.error = "--episode needs an episode as its bundle is named (\"episode 2\", "
+                       "\"episode 2_s3\"), not '" + o.episode + "'";
+    } else if (!o.build.empty() && o.episode.empty()) {
+        parsed.error = "--build needs --episode";
+    } else if (o.newPlayer && !o.dataDir.empty()) {
+        parsed.error = "--new-player plays in a data directory of its own: leave out --data-dir";
     }
     return parsed;
 }
@@ -82,6 +96,10 @@ std::string UsageText() {
            "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/encore\n"
            "                    or ~/.local/share/encore)\n"
            "  --verbose         log to stderr as well as to encore.log in the data directory\n"
+           "  --episode EPISODE start the story in this episode, named as its bundle\n"
+           "                    (\"episode 2\", \"episode 2_s3\"), flags and relationships kept\n"
+           "  --build BUILD     with --episode: the build to start in (default Start)\n"
+           "  --new-player      play as a new guest, in a fresh data directory removed at the end\n"
            "  --headless        no terminal, manual clock; needs --script\n"
            "  --script FILE     commands, one a line: tap, answer N, press BUTTON,\n"
            "                    wait SECONDS, expect TEXT, quit\n"

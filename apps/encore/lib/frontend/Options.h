@@ -1,6 +1,7 @@
 // The command line of `encore`.
 //
 //   encore [--server URL] [--content DIR] [--data-dir DIR] [--verbose]
+//          [--episode EPISODE [--build BUILD]] [--new-player]
 //          [--headless --script FILE] [--help]
 #pragma once
 
@@ -15,6 +16,9 @@ struct Options {
     std::string contentDir;  // packed content for the embedded server; empty: the built-in one
     std::string dataDir;     // empty: Platform::DataDirectory's default
     std::string scriptFile;  // --headless only
+    std::string episode;     // start in this episode bundle ("episode 2_s3"); empty: where the player is
+    std::string build;       // with --episode: the build to start in; empty: "Start"
+    bool newPlayer = false;  // play as a new guest, in a data directory of its own removed at the end
     bool headless = false;
     bool verbose = false;
     bool help = false;
@@ -30,7 +34,8 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name. Unknown options, missing values, a server address
-// that is not http(s)://, and --headless without --script (or the reverse) are errors.
+// that is not http(s)://, --headless without --script (or the reverse), an --episode that is not
+// an episode's name, --build without --episode and --new-player with --data-dir are errors.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
