@@ -1,4 +1,4 @@
-// Packing the sample content (from the build's staging folder, art included) into a fresh folder
+// Packing the sample content (content/, the placeholder art drawn by the packer) into a fresh folder
 // and again over unchanged output, and reading and writing one large bundle.
 #include <benchmark/benchmark.h>
 
