@@ -1,5 +1,5 @@
-// Packing the sample content (content/, the placeholder art drawn by the packer) into a fresh folder
-// and again over unchanged output, and reading and writing one large bundle.
+// Packing the sample content (content/, the placeholder art drawn by the packer) into a fresh
+// folder and again over unchanged output, and reading and writing one large bundle.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -169,8 +169,8 @@ TEST_F(PackScriptsTest, TheArtListIsDrawnWhereTheFolderHasNoFile) {
     for (const char* name : {"dock_day", "villa_pool"}) {
         Content::Bundle drawn = PackedBundle(name);
         ASSERT_EQ(drawn.AssetPaths().size(), 1u) << name;
-        EXPECT_TRUE(drawn.AssetsOfKind(Content::AssetKind::Sprite).front()->bytes.starts_with(
-            "\x89PNG"))
+        EXPECT_TRUE(
+            drawn.AssetsOfKind(Content::AssetKind::Sprite).front()->bytes.starts_with("\x89PNG"))
             << name;
     }
 

@@ -224,10 +224,9 @@ TEST_F(GameBinaryTest, AContentFolderThatCannotBeServedIsReportedBeforeAnythingS
         {dir / "empty", "holds no packed content"},
     };
     for (const auto& c : cases) {
-        const Ran ran = RunCommand(std::string(ENCORE_GAME_BINARY) +
-                                   " --headless --script /dev/null --content '" +
-                                   c.folder.string() + "' --data-dir " + (dir / "data").string() +
-                                   " 2>&1");
+        const Ran ran = RunCommand(
+            std::string(ENCORE_GAME_BINARY) + " --headless --script /dev/null --content '" +
+            c.folder.string() + "' --data-dir " + (dir / "data").string() + " 2>&1");
         EXPECT_EQ(ran.status, 1) << ran.output;
         EXPECT_NE(ran.output.find(c.said), std::string::npos) << ran.output;
         EXPECT_EQ(ran.output.find("Server unavailable"), std::string::npos) << ran.output;

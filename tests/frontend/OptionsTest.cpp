@@ -6,10 +6,10 @@
 namespace {
 
 TEST(OptionsTest, ReadsEveryOption) {
-    const Frontend::ParsedOptions parsed = Frontend::ParseOptions(
-        {"--server", "http://127.0.0.1:9000/", "--content", "packed", "--data-dir", "/tmp/d",
-         "--verbose", "--headless", "--script", "play.txt", "--episode", "episode 2_s3",
-         "--build", "Evening"});
+    const Frontend::ParsedOptions parsed =
+        Frontend::ParseOptions({"--server", "http://127.0.0.1:9000/", "--content", "packed",
+                                "--data-dir", "/tmp/d", "--verbose", "--headless", "--script",
+                                "play.txt", "--episode", "episode 2_s3", "--build", "Evening"});
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     const Frontend::Options& o = parsed.options;
     EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9000/");

@@ -1,6 +1,7 @@
 #include "artgen/Canvas.h"
 
-// The placeholder art library carries the PNG writer itself: nothing else in the project writes PNG.
+// The placeholder art library carries the PNG writer itself: nothing else in the project writes
+// PNG.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -93,8 +94,10 @@ Canvas Canvas::Scaled(int factor) const {
     Canvas scaled(_width * factor, _height * factor);
     for (int y = 0; y < scaled._height; ++y) {
         for (int x = 0; x < scaled._width; ++x) {
-            const uint8_t* from = &_pixels[(static_cast<size_t>(y / factor) * _width + x / factor) * 4];
-            std::copy(from, from + 4, &scaled._pixels[(static_cast<size_t>(y) * scaled._width + x) * 4]);
+            const uint8_t* from =
+                &_pixels[(static_cast<size_t>(y / factor) * _width + x / factor) * 4];
+            std::copy(from, from + 4,
+                      &scaled._pixels[(static_cast<size_t>(y) * scaled._width + x) * 4]);
         }
     }
     return scaled;

@@ -100,6 +100,35 @@ Json NumberJson(double value) {
     return value;
 }
 
+// The offset of the first byte of `text` that is not part of well-formed UTF-8, or none.
+std::optional<std::size_t> BadUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || at + length > text.size()) {
+            return at;
+        }
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if ((next >> 6) != 0x2) {
+                return at;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return at;
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
 // A way out of a node: the port, and where it leads. An empty target is the next node line.
 struct Exit {
     std::string port;
@@ -154,8 +183,8 @@ Line ReadLineParts(std::string_view raw, int number) {
 std::string Unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '@' || text[i + 1] == '$' ||
-                                                        text[i + 1] == '\\')) {
+        if (text[i] == '\\' && i + 1 < text.size() &&
+            (text[i + 1] == '@' || text[i + 1] == '$' || text[i + 1] == '\\')) {
             ++i;
         }
         out += text[i];
@@ -183,7 +212,13 @@ public:
                 end = text.size();
             }
             ++number;
-            ReadLine(ReadLineParts(text.substr(start, end - start), number));
+            const std::string_view raw = text.substr(start, end - start);
+            if (std::optional<std::size_t> bad = BadUtf8(raw)) {
+                // The game's texts are UTF-8; a line in another encoding would show as garbage.
+                Error(number, static_cast<int>(*bad) + 1, "the line is not UTF-8 text");
+            } else {
+                ReadLine(ReadLineParts(raw, number));
+            }
             start = end + 1;
         }
         ResolveExits();
@@ -273,7 +308,8 @@ private:
         const int restColumn = line.column + static_cast<int>(text.size() - rest.size());
         _open = Open::None;
         if (keyword == "scene" || keyword == "music") {
-            return Scene(line, keyword == "music" ? "music " + std::string(rest) : std::string(rest));
+            return Scene(line,
+                         keyword == "music" ? "music " + std::string(rest) : std::string(rest));
         }
         if (keyword == "set") {
             return Set(line, rest, restColumn);
@@ -347,7 +383,9 @@ private:
             } else if (token == "fade" || token == "stars") {
                 node.json["transitionType"] = token == "fade" ? "Fade" : "Stars";
             } else if (token == "in" || token == "inout" || token == "out") {
-                node.json["transitionMode"] = token == "in" ? "In" : token == "out" ? "Out" : "InOut";
+                node.json["transitionMode"] = token == "in"    ? "In"
+                                              : token == "out" ? "Out"
+                                                               : "InOut";
             } else if (token == "left" || token == "right") {
                 node.json[token == "left" ? "t_to_left" : "t_to_right"] = true;
             } else if (!valued && !node.json.contains("bg")) {
@@ -507,7 +545,8 @@ private:
             Error(line.number, column,
                   item ? "item SPRITE: NAME" : "illustration SPRITE GALLERY_ID: NAME");
         }
-        const std::string name = colon == std::string_view::npos ? "" : TextAfterColon(rest.substr(colon + 1));
+        const std::string name =
+            colon == std::string_view::npos ? "" : TextAfterColon(rest.substr(colon + 1));
         if (item) {
             node.json["itemName"] = name;
             node.json["itemSprite"] = words.empty() ? "" : words[0];
@@ -589,7 +628,8 @@ private:
             }
         }
         const std::pair<const char*, const std::string*> fields[] = {
-            {"currentPose", &kept.pose}, {"currentEmotion", &kept.emotion},
+            {"currentPose", &kept.pose},
+            {"currentEmotion", &kept.emotion},
             {"currentAddon", &kept.addon}};
         for (const auto& [key, value] : fields) {
             if (!value->empty()) {
@@ -610,10 +650,14 @@ private:
         }
         PendingNode& node = _nodes.back();
         switch (_open) {
-            case Open::Dialogue: return DialogueDetail(node, line);
-            case Open::Compare: return CompareDetail(node, line);
-            case Open::End: return EndDetail(node, line);
-            case Open::None: return;
+            case Open::Dialogue:
+                return DialogueDetail(node, line);
+            case Open::Compare:
+                return CompareDetail(node, line);
+            case Open::End:
+                return EndDetail(node, line);
+            case Open::None:
+                return;
         }
     }
 
@@ -681,7 +725,8 @@ private:
     void CompareDetail(PendingNode& node, const Line& line) {
         auto [text, target] = WithTarget(TrimLeft(line.text.substr(line.text.starts_with('>'))));
         const std::vector<std::string_view> words = Words(text);
-        const std::optional<double> priority = words.size() == 3 ? ParseNumber(words[2]) : std::nullopt;
+        const std::optional<double> priority =
+            words.size() == 3 ? ParseNumber(words[2]) : std::nullopt;
         if (!line.text.starts_with('>') || !priority || !IsName(words[0]) || !IsName(words[1])) {
             Error(line.number, line.column, "below compare: > MARKERS NAME PRIORITY -> TARGET");
             return;

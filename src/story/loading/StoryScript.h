@@ -21,8 +21,8 @@ struct ScriptStatement {
 };
 
 struct ScriptCompileResult {
-    std::string json;                     // the build's JSON text; empty when there are errors
-    std::vector<ContentProblem> problems;  // each names "FILE:LINE:COLUMN"
+    std::string json;                         // the build's JSON text; empty when there are errors
+    std::vector<ContentProblem> problems;     // each names "FILE:LINE:COLUMN"
     std::vector<ScriptStatement> statements;  // every node statement, tagged or not
     std::map<std::string, int> nodeLines;     // node id -> its line, for later problems
 

@@ -36,8 +36,8 @@ std::string Fields(const BaseNode& node) {
     std::ostringstream out;
     if (const auto* line = node.As<DialogueNode>()) {
         out << (line->character ? line->character->Name : "-") << "|" << line->Name << "|"
-            << line->currentPose << "|" << line->currentEmotion << "|" << line->currentAddon
-            << "|" << line->currentSeason << "|" << line->text << "|" << line->system_message;
+            << line->currentPose << "|" << line->currentEmotion << "|" << line->currentAddon << "|"
+            << line->currentSeason << "|" << line->text << "|" << line->system_message;
         for (const Answer& answer : line->answers) {
             out << "|answer " << answer.text << " $" << answer.cost;
         }
@@ -227,6 +227,7 @@ TEST(StoryScript, EachKindOfMistakeIsReportedAtItsLineAndColumn) {
          "s.story:2:3: error: below a line of dialogue"},
         {"end MainMenu @a\n  dress Red @b\n", "s.story:2:13: error: only a node's own line"},
         {"# nothing but a comment\n", "s.story:1:1: error: the build has no lines"},
+        {"kai: caf\xe9 @a\nend MainMenu @b\n", "s.story:1:9: error: the line is not UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -35,12 +35,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         const char* flag;
         std::string* target;
     };
-    const Valued valued[] = {{"--server", &o.serverUrl},
-                             {"--content", &o.contentDir},
-                             {"--data-dir", &o.dataDir},
-                             {"--script", &o.scriptFile},
-                             {"--episode", &o.episode},
-                             {"--build", &o.build}};
+    const Valued valued[] = {{"--server", &o.serverUrl}, {"--content", &o.contentDir},
+                             {"--data-dir", &o.dataDir}, {"--script", &o.scriptFile},
+                             {"--episode", &o.episode},  {"--build", &o.build}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -78,8 +75,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (o.headless != !o.scriptFile.empty() && !o.help) {
         parsed.error = "--headless and --script go together";
     } else if (!o.episode.empty() && !Flow::StoryJump::Parse(o.episode)) {
-        parsed.error = "--episode needs an episode as its bundle is named (\"episode 2\", "
-                       "\"episode 2_s3\"), not '" + o.episode + "'";
+        parsed.error =
+            "--episode needs an episode as its bundle is named (\"episode 2\", "
+            "\"episode 2_s3\"), not '" +
+            o.episode + "'";
     } else if (!o.build.empty() && o.episode.empty()) {
         parsed.error = "--build needs --episode";
     } else if (o.newPlayer && !o.dataDir.empty()) {

@@ -16,9 +16,9 @@ struct Options {
     std::string contentDir;  // packed content for the embedded server; empty: the built-in one
     std::string dataDir;     // empty: Platform::DataDirectory's default
     std::string scriptFile;  // --headless only
-    std::string episode;     // start in this episode bundle ("episode 2_s3"); empty: where the player is
+    std::string episode;     // the episode bundle to start in; empty: where the player is
     std::string build;       // with --episode: the build to start in; empty: "Start"
-    bool newPlayer = false;  // play as a new guest, in a data directory of its own removed at the end
+    bool newPlayer = false;  // a new guest, in a data directory removed at the end
     bool headless = false;
     bool verbose = false;
     bool help = false;

@@ -186,7 +186,8 @@ void ContentFolder::AddPlaceholderArt(const fs::path& list,
         std::optional<Content::AssetKind> kind = KindOfPath(path);
         std::optional<std::string> bytes = ArtGen::DrawPlaceholder(entry.kind, path);
         if (!kind || !bytes || bytes->empty()) {
-            problems.push_back(PackError(where, "unknown kind of placeholder art \"" + entry.kind + "\""));
+            problems.push_back(
+                PackError(where, "unknown kind of placeholder art \"" + entry.kind + "\""));
             continue;
         }
         bundle.assets.push_back({path, *kind, std::move(*bytes)});

@@ -57,7 +57,8 @@ bool WriteBundle(const Content::BundleWriter& writer, const std::vector<std::str
 
 // Problems the checks found in a build compiled from a story script name the script, at the
 // node's line, rather than the JSON form the writer never saw.
-void PointAtScriptLines(const ContentFolder& folder, std::vector<Dialogue::ContentProblem>& problems) {
+void PointAtScriptLines(const ContentFolder& folder,
+                        std::vector<Dialogue::ContentProblem>& problems) {
     std::map<std::string, const SourceAsset*> compiled;
     for (const auto& [name, bundle] : folder.Bundles()) {
         for (const SourceAsset& asset : bundle.assets) {
@@ -72,8 +73,8 @@ void PointAtScriptLines(const ContentFolder& folder, std::vector<Dialogue::Conte
             continue;
         }
         const SourceAsset& asset = *found->second;
-        problem.file = problem.file.substr(0, problem.file.size() - asset.path.size()) +
-                       asset.authoredPath;
+        problem.file =
+            problem.file.substr(0, problem.file.size() - asset.path.size()) + asset.authoredPath;
         if (auto line = asset.nodeLines.find(problem.nodeId); line != asset.nodeLines.end()) {
             problem.file += ":" + std::to_string(line->second) + ":1";
         }

@@ -95,7 +95,8 @@ std::string NewId(const BuildFile& file, const std::string& line, std::set<std::
     const std::string prefix = IdPrefix(file.bundle, file.build) + "-";
     for (std::uint32_t salt = 0;; ++salt) {
         std::uint32_t hash = 2166136261u;
-        for (unsigned char c : file.bundle + "/" + file.build + "\n" + line + std::to_string(salt)) {
+        for (unsigned char c :
+             file.bundle + "/" + file.build + "\n" + line + std::to_string(salt)) {
             hash = (hash ^ c) * 16777619u;
         }
         std::string id = prefix + Base36(hash, 4);
@@ -154,7 +155,8 @@ TagResult TagScripts(const fs::path& source) {
         }
         const std::string tagged = Dialogue::StoryScript::WithTags(file.text, untagged);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(tagged.data());
-        Platform::FileStatus status = Platform::AtomicFile::Replace(file.path, {bytes, tagged.size()});
+        Platform::FileStatus status =
+            Platform::AtomicFile::Replace(file.path, {bytes, tagged.size()});
         if (!status.ok) {
             result.problems.push_back(
                 PackError(file.path.string(), "cannot be written: " + status.error));

@@ -45,7 +45,8 @@ Content::Bundle WithTinyPictures(const std::string& name, Content::Bundle bundle
     for (const Content::BundleAsset& asset : bundle.Assets()) {
         // The stored path is in lower case; the name keeps the authored case the game looks for.
         const std::size_t slash = asset.path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : asset.path.substr(0, slash + 1);
+        const std::string folder =
+            slash == std::string::npos ? "" : asset.path.substr(0, slash + 1);
         const std::string extension = fs::path(asset.path).extension().string();
         const bool picture = asset.kind == Content::AssetKind::Sprite;
         writer.Add(folder + asset.name + extension, asset.kind,
@@ -140,13 +141,17 @@ bool ContentUnderTest::ReadPacked(const fs::path& packed) {
 void ContentUnderTest::LoadBuilds() {
     Dialogue::CharacterSet characters;
     for (const auto& [name, bundle] : _bundles) {
-        for (const Content::BundleAsset* asset : bundle->AssetsOfKind(Content::AssetKind::CharacterInfo)) {
-            auto loaded = Dialogue::CharacterInfoLoader::Load(asset->bytes, name + "/" + asset->path);
+        for (const Content::BundleAsset* asset :
+             bundle->AssetsOfKind(Content::AssetKind::CharacterInfo)) {
+            auto loaded =
+                Dialogue::CharacterInfoLoader::Load(asset->bytes, name + "/" + asset->path);
             if (loaded.asset) {
-                characters[asset->name] = std::make_shared<const Dialogue::CharacterInfo>(*loaded.asset);
+                characters[asset->name] =
+                    std::make_shared<const Dialogue::CharacterInfo>(*loaded.asset);
             }
         }
-        for (const Content::BundleAsset* asset : bundle->AssetsOfKind(Content::AssetKind::Achievement)) {
+        for (const Content::BundleAsset* asset :
+             bundle->AssetsOfKind(Content::AssetKind::Achievement)) {
             const nlohmann::json record = nlohmann::json::parse(asset->bytes, nullptr, false);
             if (record.is_object() && record.contains("achievmentId") &&
                 record["achievmentId"].is_string()) {
@@ -160,11 +165,14 @@ void ContentUnderTest::LoadBuilds() {
             continue;
         }
         const int episode = std::stoi(name.substr(8, name.find('_') - 8));
-        for (const Content::BundleAsset* asset : bundle->AssetsOfKind(Content::AssetKind::StoryBuild)) {
+        for (const Content::BundleAsset* asset :
+             bundle->AssetsOfKind(Content::AssetKind::StoryBuild)) {
             // The packed path is in lower case; the authored one keeps the build's name.
-            BuildUnderTest build{name, *season, episode, asset->name,
-                                 name + "/builds/" + asset->name + ".json", {}, nullptr};
-            if (auto authored = _authored.find(name + "/" + asset->path); authored != _authored.end()) {
+            BuildUnderTest build{
+                name, *season, episode, asset->name, name + "/builds/" + asset->name + ".json",
+                {},   nullptr};
+            if (auto authored = _authored.find(name + "/" + asset->path);
+                authored != _authored.end()) {
                 build.file = authored->second.first;
                 build.nodeLines = authored->second.second;
             }
@@ -202,7 +210,8 @@ std::vector<std::pair<int, int>> ContentUnderTest::SeasonStarts() const {
     return {first.begin(), first.end()};
 }
 
-std::string ContentUnderTest::PlaceOf(const BuildUnderTest& build, const std::string& nodeId) const {
+std::string ContentUnderTest::PlaceOf(const BuildUnderTest& build,
+                                      const std::string& nodeId) const {
     auto line = build.nodeLines.find(nodeId);
     return line == build.nodeLines.end() ? build.file
                                          : build.file + ":" + std::to_string(line->second);

@@ -23,8 +23,8 @@ struct BuildUnderTest {
     std::string episodeBundle;  // "episode 2_s3"
     int season = 1;
     int episode = 1;
-    std::string build;  // "Start"
-    std::string file;   // the authored file, "episode 2_s3/builds/Start.json"
+    std::string build;                     // "Start"
+    std::string file;                      // the authored file, "episode 2_s3/builds/Start.json"
     std::map<std::string, int> nodeLines;  // story scripts only
     std::unique_ptr<Dialogue::DialogueGraph> graph;
 };
@@ -46,7 +46,8 @@ public:
         return _bundles;
     }
     const std::vector<BuildUnderTest>& Builds() const { return _builds; }
-    const BuildUnderTest* FindBuild(const std::string& episodeBundle, const std::string& build) const;
+    const BuildUnderTest* FindBuild(const std::string& episodeBundle,
+                                    const std::string& build) const;
     // The seasons that have episodes, lowest first, with their first episode's number.
     std::vector<std::pair<int, int>> SeasonStarts() const;
     // The gallery ids of the achievement records ("s3_rooftop_dance"), with their record files.

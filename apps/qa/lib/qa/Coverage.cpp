@@ -30,9 +30,8 @@ struct MarkerUse {
                         flagsRead.insert(condition.Param());
                         break;
                     case Operation::Set:
-                        (Dialogue::Markers::ParseNumber(condition.TextArgument())
-                             ? relationshipsSet
-                             : flagsSet)
+                        (Dialogue::Markers::ParseNumber(condition.TextArgument()) ? relationshipsSet
+                                                                                  : flagsSet)
                             .insert(condition.Param());
                         break;
                     default:
@@ -57,7 +56,8 @@ struct MarkerUse {
     }
 };
 
-std::vector<std::string> Without(const std::set<std::string>& all, const std::set<std::string>& less) {
+std::vector<std::string> Without(const std::set<std::string>& all,
+                                 const std::set<std::string>& less) {
     std::vector<std::string> left;
     std::set_difference(all.begin(), all.end(), less.begin(), less.end(), std::back_inserter(left));
     return left;

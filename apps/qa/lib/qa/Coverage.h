@@ -41,8 +41,8 @@ struct Coverage {
     std::map<std::string, int> endsReached;  // "PLACE node ID" -> paths
     std::vector<std::string> flagsReadNeverSet, flagsSetNeverRead;
     std::vector<std::string> relationshipsReadNeverSet, relationshipsSetNeverRead;
-    std::vector<TiedComparison> ties;  // one per node and set of tied names
-    std::vector<NodeRef> neverUnlocked;     // illustrations and items no path reached
+    std::vector<TiedComparison> ties;                     // one per node and set of tied names
+    std::vector<NodeRef> neverUnlocked;                   // illustrations and items no path reached
     std::vector<std::string> galleryWithoutIllustration;  // records no illustration node names
     std::vector<ContentError> errors;
     std::vector<PremiumNeed> premium;

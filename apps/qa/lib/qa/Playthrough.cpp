@@ -111,8 +111,7 @@ public:
         end.reset();
         _ended = false;
         auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
-        manager->_player->TransitionTo(
-            std::make_shared<Model::PlayerStates::EpisodePlayerState>());
+        manager->_player->TransitionTo(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
         lastEnter = engine->time();
         return true;
     }
@@ -157,7 +156,7 @@ private:
         }
         if (const auto* reached = node.As<Dialogue::EndNode>()) {
             _ended = true;
-            end = ReachedEnd{graph.Name(),          reached->id,      reached->scene_name,
+            end = ReachedEnd{graph.Name(),          reached->id,         reached->scene_name,
                              reached->next_episode, reached->next_build, reached->clothes,
                              reached->characters};
             _record.endsReached.push_back(Place(graph.Name(), node.id) + " node " + node.id);
@@ -249,11 +248,11 @@ std::optional<Playthrough::Position> Playthrough::PlayEpisode(World& world, cons
         Model::Scenes::EpisodeView* view = world.View();
         if (world.engine->time() - world.lastEnter > _limits.maxQuietSeconds) {
             const Dialogue::BaseNode* stuck = view ? view->Model->Build->State() : nullptr;
-            record.error = "play stopped at " +
-                           (stuck ? world.Place(view->Model->Build->Name(), stuck->id) + " node " +
-                                        stuck->id
-                                  : world.episodeBundle + " before its first node") +
-                           " and went no further";
+            record.error =
+                "play stopped at " +
+                (stuck ? world.Place(view->Model->Build->Name(), stuck->id) + " node " + stuck->id
+                       : world.episodeBundle + " before its first node") +
+                " and went no further";
             break;
         }
         if (view != nullptr && view->Model->IsIlluStrationShowed) {
@@ -296,8 +295,7 @@ std::optional<Playthrough::Position> Playthrough::PlayEpisode(World& world, cons
 }
 
 std::optional<Playthrough::Position> Playthrough::AfterEnd(World& world, const Position& at,
-                                                           Chooser& chooser,
-                                                           PathRecord& record) {
+                                                           Chooser& chooser, PathRecord& record) {
     const World::ReachedEnd end = *world.end;
     const std::string place = world.Place(end.build, end.id);
     Position next = at;
@@ -337,14 +335,15 @@ std::optional<Playthrough::Position> Playthrough::AfterEnd(World& world, const P
         const Dialogue::Clothes& dress = end.clothes[static_cast<std::size_t>(choice)];
         record.choices.push_back(end.id + ": dress " + dress.image);
         if (dress.cost > 0) {
-            record.premium.push_back({place, end.id, "dress " + dress.image, dress.cost,
-                                      record.gemsSpent});
+            record.premium.push_back(
+                {place, end.id, "dress " + dress.image, dress.cost, record.gemsSpent});
             record.gemsSpent += dress.cost;
         }
         if (!dress.marker.empty()) {
             Dialogue::FlagValues flags;
             flags.Add(dress.marker, DataValue<bool>(true));
-            Dialogue::MarkersStorage::CurrentEpisodeWriter(world.Storage(), {})(std::move(flags), {});
+            Dialogue::MarkersStorage::CurrentEpisodeWriter(world.Storage(), {})(std::move(flags),
+                                                                                {});
         }
     }
     if (!_content.FindBuild(EpisodeBundle(next.season, next.episode), next.build)) {

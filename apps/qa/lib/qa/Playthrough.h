@@ -46,9 +46,9 @@ struct PathRecord {
 };
 
 struct PlayLimits {
-    int maxNodes = 2000;              // a path longer than this is taken for a loop
-    double maxQuietSeconds = 30.0;    // on the manual clock, with nothing entered
-    float frameSeconds = 0.25f;       // longer frames than the game's: nothing waits for a reader
+    int maxNodes = 2000;            // a path longer than this is taken for a loop
+    double maxQuietSeconds = 30.0;  // on the manual clock, with nothing entered
+    float frameSeconds = 0.25f;     // longer frames than the game's: nothing waits for a reader
 };
 
 class Playthrough {

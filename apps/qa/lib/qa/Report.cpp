@@ -26,13 +26,26 @@ std::string Escape(std::string_view text, bool forDot) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '<': out += forDot ? "<" : "&lt;"; break;
-            case '>': out += forDot ? ">" : "&gt;"; break;
-            case '&': out += forDot ? "&" : "&amp;"; break;
-            case '"': out += forDot ? "\\\"" : "&quot;"; break;
-            case '\\': out += forDot ? "\\\\" : "\\"; break;
-            case '\n': out += forDot ? "\\n" : "<br>"; break;
-            default: out += c;
+            case '<':
+                out += forDot ? "<" : "&lt;";
+                break;
+            case '>':
+                out += forDot ? ">" : "&gt;";
+                break;
+            case '&':
+                out += forDot ? "&" : "&amp;";
+                break;
+            case '"':
+                out += forDot ? "\\\"" : "&quot;";
+                break;
+            case '\\':
+                out += forDot ? "\\\\" : "\\";
+                break;
+            case '\n':
+                out += forDot ? "\\n" : "<br>";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -65,7 +78,8 @@ std::string DrawSvg(const std::string& dot, const std::string& graph) {
     if (dot.empty()) {
         return "";
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "encore-qa-dot-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "encore-qa-dot-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         return "";
@@ -109,8 +123,8 @@ std::string Report::Summary() const {
     out << "relationships set but never read: " << List(c.relationshipsSetNeverRead) << "\n";
     out << fmt::format("comparisons that tied: {}\n", c.ties.size());
     for (const TiedComparison& tie : c.ties) {
-        out << fmt::format("  {}: node {}: {} all at {}\n", tie.place, tie.nodeId,
-                           List(tie.tied), tie.value);
+        out << fmt::format("  {}: node {}: {} all at {}\n", tie.place, tie.nodeId, List(tie.tied),
+                           tie.value);
     }
     out << fmt::format("illustrations and items never unlocked: {}\n", c.neverUnlocked.size());
     for (const NodeRef& node : c.neverUnlocked) {
@@ -186,7 +200,10 @@ std::string Report::DotGraph(std::size_t buildIndex) const {
         const bool note = node->As<Dialogue::NoteNode>() != nullptr;
         const bool reached = _coverage.Reached().count({&build, node->id}) > 0;
         out << "  \"" << Escape(node->id, true) << "\" [label=\"" << Escape(Label(*node), true)
-            << "\"" << (note ? ", fillcolor=\"#f4f4d0\"" : reached ? "" : ", fillcolor=\"#f4a0a0\"")
+            << "\""
+            << (note      ? ", fillcolor=\"#f4f4d0\""
+                : reached ? ""
+                          : ", fillcolor=\"#f4a0a0\"")
             << "];\n";
         for (const Dialogue::Port* port : node->Outputs()) {
             if (const Dialogue::BaseNode* to = port->FirstConnectedNode()) {
@@ -220,8 +237,9 @@ std::string Report::Html(const std::string& dot) const {
         out << "<ul>\n";
         for (const auto& node : build.graph->nodes) {
             const bool reached = _coverage.Reached().count({&build, node->id}) > 0;
-            out << "<li" << (reached || node->As<Dialogue::NoteNode>() ? "" : " class=\"unreached\"")
-                << ">" << ForHtml(Label(*node)) << "</li>\n";
+            out << "<li"
+                << (reached || node->As<Dialogue::NoteNode>() ? "" : " class=\"unreached\"") << ">"
+                << ForHtml(Label(*node)) << "</li>\n";
         }
         out << "</ul>\n";
     }
