@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/flow/StoryJump.h"
 #include "qa/ContentUnderTest.h"
 #include "qa/CoverageRun.h"
 #include "qa/Report.h"
@@ -16,11 +17,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: encore-qa CONTENT [--random N] [--seed S] [--every-path [--max-paths N]]\n"
-    "                 [--json FILE] [--html FILE]\n"
+    "                 [--episode EPISODE] [--json FILE] [--html FILE]\n"
     "  CONTENT          an authored content folder (packed first, into a temporary folder) or\n"
     "                   a packed one\n"
     "  --random N       N random walks (default 100), walk i from seed S + i (default 1)\n"
     "  --every-path     every path instead, depth first, at most --max-paths (default 1000)\n"
+    "  --episode E      play episode E (\"episode 2_s3\") alone, from its start with a new\n"
+    "                   player; its nodes alone count\n"
     "  --json FILE      the report as JSON\n"
     "  --html FILE      the report as a page with each build's graph, unreached nodes marked\n"
     "                   (drawn with Graphviz's dot when it is installed)\n"
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool valued = arg == "--random" || arg == "--seed" || arg == "--max-paths" ||
-                            arg == "--json" || arg == "--html";
+                            arg == "--json" || arg == "--html" || arg == "--episode";
         if (valued && i + 1 >= args.size()) {
             std::fprintf(stderr, "encore-qa: %s needs a value\n%s", arg.c_str(), kUsage);
             return 2;
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
             options.mode = Qa::RunOptions::Mode::EveryPath;
         } else if (arg == "--json" || arg == "--html") {
             (arg == "--json" ? json : html) = args[++i];
+        } else if (arg == "--episode" && Flow::StoryJump::Parse(args[i + 1])) {
+            options.episode = args[++i];
         } else if (valued && ReadNumber(args[++i], number)) {
             if (arg == "--random") {
                 options.walks = static_cast<int>(number);

@@ -104,7 +104,7 @@ void Coverage::Add(const PathRecord& path) {
     }
 }
 
-void Coverage::Finish(const ContentUnderTest& content) {
+void Coverage::Finish(const ContentUnderTest& content, const std::string& episode) {
     MarkerUse use;
     std::set<std::string> illustrated;
     for (const BuildUnderTest& build : content.Builds()) {
@@ -113,7 +113,8 @@ void Coverage::Finish(const ContentUnderTest& content) {
             if (const auto* picture = node->As<Dialogue::IllustrationNode>()) {
                 illustrated.insert(picture->_id);
             }
-            if (node->As<Dialogue::NoteNode>()) {
+            if (node->As<Dialogue::NoteNode>() ||
+                (!episode.empty() && build.episodeBundle != episode)) {
                 continue;
             }
             ++nodes;

@@ -50,8 +50,9 @@ struct Coverage {
 
     // Adds one playthrough.
     void Add(const PathRecord& path);
-    // Fills in what follows from the content and all paths added.
-    void Finish(const ContentUnderTest& content);
+    // Fills in what follows from the content and all paths added; with `episode`, the nodes of
+    // that episode bundle alone count as reached or not.
+    void Finish(const ContentUnderTest& content, const std::string& episode = {});
     // (build, node id) pairs reached by any path, for drawing.
     const std::set<std::pair<const BuildUnderTest*, std::string>>& Reached() const {
         return _reached;

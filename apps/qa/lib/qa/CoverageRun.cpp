@@ -36,7 +36,7 @@ private:
 
 RunResult RunCoverage(const ContentUnderTest& content, const RunOptions& options) {
     RunFolder folder;
-    Playthrough playthrough(content, folder.path(), options.limits);
+    Playthrough playthrough(content, folder.path(), options.limits, options.episode);
     RunResult result;
     if (options.mode == RunOptions::Mode::Random) {
         for (int walk = 0; walk < options.walks; ++walk) {
@@ -52,7 +52,7 @@ RunResult RunCoverage(const ContentUnderTest& content, const RunOptions& options
         }
         result.pathsLeft = more;
     }
-    result.coverage.Finish(content);
+    result.coverage.Finish(content, options.episode);
     return result;
 }
 

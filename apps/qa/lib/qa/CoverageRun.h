@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qa/Coverage.h"
 #include "qa/Playthrough.h"
@@ -18,6 +19,7 @@ struct RunOptions {
     int walks = 100;         // random walks
     std::uint64_t seed = 1;  // of the first random walk
     int maxPaths = 1000;     // every path: stop after this many
+    std::string episode;     // "episode 2_s3": play that episode alone; empty: every season
     PlayLimits limits;
 };
 

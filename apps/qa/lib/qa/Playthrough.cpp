@@ -208,16 +208,27 @@ private:
 };
 
 Playthrough::Playthrough(const ContentUnderTest& content, std::filesystem::path dataDirectory,
-                         PlayLimits limits)
-    : _content(content), _dataDirectory(std::move(dataDirectory)), _limits(limits) {}
+                         PlayLimits limits, std::string onlyEpisode)
+    : _content(content),
+      _dataDirectory(std::move(dataDirectory)),
+      _limits(limits),
+      _onlyEpisode(std::move(onlyEpisode)) {}
 
 PathRecord Playthrough::Play(Chooser& chooser) {
     PathRecord record;
     World world(_content, _dataDirectory, record);
-    for (const auto& [season, first] : _content.SeasonStarts()) {
+    std::vector<std::pair<int, int>> starts = _content.SeasonStarts();
+    std::optional<Flow::StoryJump> only = Flow::StoryJump::Parse(_onlyEpisode);
+    if (only) {
+        starts = {{only->season, only->episode}};
+    }
+    for (const auto& [season, first] : starts) {
         std::optional<Position> at = Position{season, first, "Start"};
         while (at && !record.error) {
             at = PlayEpisode(world, *at, chooser, record);
+            if (only && at && at->episode != only->episode) {
+                break;  // the episode is over
+            }
         }
         if (record.error) {
             break;

@@ -1,9 +1,9 @@
 // One playthrough of the content through the real episode player, headless on the manual clock:
 // every season from its first episode, on through each episode's end (the main menu, the
 // character builder and dressing up with a dress chosen, the hub with its entries played), with
-// one player document, so flags and relationships carry over. Lines are tapped as soon as they
-// take input; answers, dresses and hub entries are left to a Chooser. The player has gems enough
-// for every premium choice, and what they cost is recorded.
+// one player document, so flags and relationships carry over (or one episode alone). Lines are
+// tapped as soon as they take input; answers, dresses and hub entries are left to a Chooser. The
+// player has gems enough for every premium choice, and what they cost is recorded.
 #pragma once
 
 #include <filesystem>
@@ -53,8 +53,10 @@ struct PlayLimits {
 
 class Playthrough {
 public:
+    // `onlyEpisode` ("episode 2_s3"), when not empty, plays that episode alone, from its start
+    // with a fresh player, instead of every season.
     Playthrough(const ContentUnderTest& content, std::filesystem::path dataDirectory,
-                PlayLimits limits = {});
+                PlayLimits limits = {}, std::string onlyEpisode = {});
 
     PathRecord Play(Chooser& chooser);
 
@@ -75,6 +77,7 @@ private:
     const ContentUnderTest& _content;
     std::filesystem::path _dataDirectory;
     PlayLimits _limits;
+    std::string _onlyEpisode;
 };
 
 }  // namespace Qa
