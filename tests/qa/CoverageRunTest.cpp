@@ -112,6 +112,28 @@ TEST_F(CoverageRunTest, EveryPathTakesEachAnswerAndPaysForThePremiumOne) {
     EXPECT_TRUE(Qa::RunCoverage(reloaded, bounded).pathsLeft);
 }
 
+TEST_F(CoverageRunTest, APathOnToABuildTheEpisodeLacksEndsInAContentErrorWithItsChoices) {
+    std::ofstream(source() / "bundles/episode 1/builds/Start.story", std::ios::trunc)
+        << "kai (Casual, Smile): Which way? @t-1\n"
+           "  > Left. -> left\n"
+           "  > Right.\n"
+           "end MainMenu @t-2\n"
+           "[left]\n"
+           "end CharacterBuilder then / Nowhere @t-3\n";
+    Qa::ContentUnderTest reloaded;
+    ASSERT_TRUE(reloaded.Load(source()));
+    Qa::RunOptions every;
+    every.mode = Qa::RunOptions::Mode::EveryPath;
+    const Qa::Coverage coverage = Qa::RunCoverage(reloaded, every).coverage;
+    EXPECT_EQ(coverage.paths, 2);
+    ASSERT_EQ(coverage.errors.size(), 1u);
+    EXPECT_EQ(coverage.errors[0].message,
+              "episode 1/builds/Start.story:6: goes on to episode 1 build \"Nowhere\", which the "
+              "content does not have");
+    EXPECT_EQ(coverage.errors[0].paths, 1);
+    EXPECT_EQ(coverage.errors[0].choices, std::vector<std::string>{"t-1: Left."});
+}
+
 TEST_F(CoverageRunTest, TheReportsMarkWhatNoPathReached) {
     Qa::RunOptions options;
     options.walks = 2;
