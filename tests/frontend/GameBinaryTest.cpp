@@ -201,10 +201,24 @@ TEST_F(GameBinaryTest, AWriterStartsInAnyBuildOfAnyEpisode) {
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the new player's data directory is left";
 }
 
-TEST_F(GameBinaryTest, AJumpToABuildTheEpisodeDoesNotHaveSaysSo) {
-    const Ran ran = HeadlessWith("--new-player --episode 'episode 2' --build Nowhere",
-                                 "expect episode 2 has no build \"Nowhere\".\nquit\n");
-    EXPECT_EQ(ran.status, 0) << ran.output;
+TEST_F(GameBinaryTest, AJumpTheContentOrThePlayerCannotTakeSaysSo) {
+    const struct {
+        const char* options;
+        const char* said;
+        const char* then;  // the player's own position is kept
+    } cases[] = {
+        {"--episode 'episode 2' --build Nowhere", "episode 2 has no build \"Nowhere\".", ""},
+        {"--episode 'episode 1_s9'",
+         "Cannot start at episode 1_s9: the player's document has no record of season 9.",
+         kFirstLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string then = *c.then ? std::string("expect ") + c.then + "\n" : "";
+        const Ran ran = HeadlessWith(std::string("--new-player ") + c.options,
+                                     std::string("expect ") + c.said + "\n" + then + "quit\n");
+        EXPECT_EQ(ran.status, 0) << ran.output;
+    }
 }
 
 TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {

@@ -152,6 +152,9 @@ void StartupSequence::JumpIfAsked() {
     const StoryJump& jump = *services->launch.jump;
     if (std::string problem = jump.Apply(*storage); !problem.empty()) {
         Log("cannot start at " + jump.EpisodeBundle() + ": " + problem, Dbg::Red);
+        if (notice != nullptr) {
+            notice->SetText("Cannot start at " + jump.EpisodeBundle() + ": " + problem + ".");
+        }
         return;
     }
     Log("starting at " + jump.EpisodeBundle() + ", build " + jump.build);

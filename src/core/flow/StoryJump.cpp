@@ -55,10 +55,11 @@ std::string StoryJump::EpisodeBundle() const {
 }
 
 std::string StoryJump::Apply(NewStorage& storage) const {
-    storage.SetCurrentSeasonNumber(season);
-    if (storage.FindSeason("s0") == nullptr) {
+    // Checked first: the position must not move to a season the document cannot hold.
+    if (storage.FindSeason("s" + std::to_string(season)) == nullptr) {
         return "the player's document has no record of season " + std::to_string(season);
     }
+    storage.SetCurrentSeasonNumber(season);
     Model::Scenes::EpisodeModel model;
     model.SetCurrentBuild(build);
     model.SetCurrentNode(std::nullopt);
