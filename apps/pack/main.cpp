@@ -17,6 +17,8 @@ constexpr const char* kUsage =
     "                                 node ids of the last pack into OUT would be dropped\n"
     "       encore-pack tag SRC       give every node line of the story scripts (builds/*.story)\n"
     "                                 under SRC its id, once; tagged lines keep theirs\n"
+    "       encore-pack untag FILE...  take the ids off the lines of these scripts, so that a\n"
+    "                                 copied build gets fresh ones from the next tag\n"
     "       encore-pack --help        this text\n"
     "\n"
     "SRC holds seasons.json, bundles/<bundle>/... and optionally art.txt (placeholder art the\n"
@@ -67,6 +69,16 @@ int Tag(const std::string& source) {
     return 0;
 }
 
+int Untag(const std::vector<std::string>& files) {
+    Pack::TagResult result = Pack::UntagScripts({files.begin(), files.end()});
+    if (Report(result.problems, "some scripts were not changed") > 0) {
+        return 1;
+    }
+    std::printf("encore-pack: %d id(s) taken off in %d file(s); `encore-pack tag` gives new ones\n",
+                result.linesTagged, result.filesChanged);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +89,9 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "tag" && args.size() == 2) {
         return Tag(args[1]);
+    }
+    if (!args.empty() && args[0] == "untag" && args.size() >= 2) {
+        return Untag({args.begin() + 1, args.end()});
     }
     if (!args.empty() && args[0] == "check" && (args.size() == 2 || args.size() == 3)) {
         return Check(args[1], args.size() == 3 ? args[2] : "");

@@ -137,6 +137,27 @@ TEST_F(PackScriptsTest, TaggingGivesNewLinesUniqueIdsOnceAndKeepsTheOthers) {
     EXPECT_EQ(ReadText(builds() / "Start.story"), once);
 }
 
+TEST_F(PackScriptsTest, ACopiedBuildGetsFreshIdsOnceUntaggedAndTaggedAgain) {
+    fs::copy_file(builds() / "Start.story", builds() / "Copy.story");
+    EXPECT_NE(Problems(Pack::PackContent(source(), output()).problems)
+                  .find("node \"e1-start-1\": duplicate node id"),
+              std::string::npos);
+
+    Pack::TagResult untagged = Pack::UntagScripts({builds() / "Copy.story"});
+    EXPECT_TRUE(untagged.problems.empty()) << Problems(untagged.problems);
+    EXPECT_EQ(untagged.linesTagged, 6);
+    EXPECT_EQ(ReadText(builds() / "Copy.story").find(" @"), std::string::npos);
+    EXPECT_EQ(ReadText(builds() / "Start.story"), kStartScript);
+
+    EXPECT_EQ(Pack::TagScripts(source()).linesTagged, 6);
+    const std::string copy = ReadText(builds() / "Copy.story");
+    EXPECT_NE(copy.find("kai (Casual, Smile): Welcome. @s1e1-copy-"), std::string::npos) << copy;
+    Pack::PackResult packed = Pack::PackContent(source(), output());
+    EXPECT_TRUE(packed.ok()) << Problems(packed.problems);
+
+    EXPECT_FALSE(Pack::UntagScripts({builds() / "Hub.json"}).problems.empty());
+}
+
 TEST_F(PackScriptsTest, APackThatDropsANodeIdOfTheLastPackWarnsOnce) {
     ASSERT_TRUE(Pack::PackContent(source(), output()).ok());
     std::string script = kStartScript;

@@ -161,6 +161,15 @@ struct Line {
     int idColumn = 0;
 };
 
+// Where the id tag " @ID" closing `body` starts ("\@" keeps a text's own at sign), or none.
+std::optional<std::size_t> TagStart(std::string_view body) {
+    const std::size_t at = body.rfind(" @");
+    if (at == std::string_view::npos || !IsName(body.substr(at + 2))) {
+        return std::nullopt;
+    }
+    return at;
+}
+
 Line ReadLineParts(std::string_view raw, int number) {
     Line line;
     line.number = number;
@@ -169,12 +178,10 @@ Line ReadLineParts(std::string_view raw, int number) {
     line.indented = content.size() != body.size();
     line.column = static_cast<int>(body.size() - content.size()) + 1;
     body = content;
-    // The id tag: " @ID" closing the line ("\@" keeps a text's own at sign).
-    const std::size_t at = body.rfind(" @");
-    if (at != std::string_view::npos && IsName(body.substr(at + 2))) {
-        line.id = std::string(body.substr(at + 2));
-        line.idColumn = line.column + static_cast<int>(at) + 1;
-        body = TrimRight(body.substr(0, at));
+    if (const std::optional<std::size_t> at = TagStart(body)) {
+        line.id = std::string(body.substr(*at + 2));
+        line.idColumn = line.column + static_cast<int>(*at) + 1;
+        body = TrimRight(body.substr(0, *at));
     }
     line.text = body;
     return line;
@@ -894,8 +901,7 @@ ScriptCompileResult StoryScript::Compile(std::string_view text, const std::strin
     return Compiler(file).Run(text);
 }
 
-std::string StoryScript::WithTags(std::string_view text,
-                                  const std::map<int, std::string>& untagged) {
+std::string StoryScript::WithTags(std::string_view text, const std::map<int, std::string>& tags) {
     std::string out;
     int number = 0;
     for (std::size_t start = 0; start <= text.size();) {
@@ -907,9 +913,13 @@ std::string StoryScript::WithTags(std::string_view text,
         if (crlf) {
             line.remove_suffix(1);
         }
-        out += line;
-        if (auto tag = untagged.find(++number); tag != untagged.end()) {
-            out += " @" + tag->second;
+        if (auto tag = tags.find(++number); tag != tags.end()) {
+            const std::string_view body = TrimRight(line);
+            const std::optional<std::size_t> old = TagStart(body);
+            out += old ? TrimRight(body.substr(0, *old)) : line;
+            out += tag->second.empty() ? "" : " @" + tag->second;
+        } else {
+            out += line;
         }
         if (crlf) {
             out += '\r';

@@ -37,9 +37,9 @@ public:
     // Compiles `text`; `file` is the name problems carry, before ":LINE:COLUMN".
     static ScriptCompileResult Compile(std::string_view text, const std::string& file);
 
-    // `text` with " @ID" appended to each line of `untagged` (1-based line numbers, in any
-    // order); the line ends and every other byte are kept.
-    static std::string WithTags(std::string_view text, const std::map<int, std::string>& untagged);
+    // `text` with the id tag of each line of `tags` (1-based line numbers) set to " @ID", or
+    // removed when the ID is empty; the line ends and every other byte are kept.
+    static std::string WithTags(std::string_view text, const std::map<int, std::string>& tags);
 };
 
 }  // namespace Dialogue

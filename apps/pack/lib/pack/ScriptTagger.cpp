@@ -114,6 +114,18 @@ std::string LineText(const std::string& text, int number) {
     return line;
 }
 
+// Replaces `path` with `text`, counting `lines` changed lines; a failure becomes a problem.
+void Rewrite(const fs::path& path, const std::string& text, std::size_t lines, TagResult& result) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    Platform::FileStatus status = Platform::AtomicFile::Replace(path, {bytes, text.size()});
+    if (!status.ok) {
+        result.problems.push_back(PackError(path.string(), "cannot be written: " + status.error));
+        return;
+    }
+    result.linesTagged += static_cast<int>(lines);
+    ++result.filesChanged;
+}
+
 }  // namespace
 
 std::string IdPrefix(const std::string& bundle, const std::string& build) {
@@ -153,17 +165,33 @@ TagResult TagScripts(const fs::path& source) {
         if (untagged.empty()) {
             continue;
         }
-        const std::string tagged = Dialogue::StoryScript::WithTags(file.text, untagged);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(tagged.data());
-        Platform::FileStatus status =
-            Platform::AtomicFile::Replace(file.path, {bytes, tagged.size()});
-        if (!status.ok) {
-            result.problems.push_back(
-                PackError(file.path.string(), "cannot be written: " + status.error));
+        Rewrite(file.path, Dialogue::StoryScript::WithTags(file.text, untagged), untagged.size(),
+                result);
+    }
+    return result;
+}
+
+TagResult UntagScripts(const std::vector<fs::path>& files) {
+    TagResult result;
+    for (const fs::path& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in || path.extension() != Dialogue::StoryScript::kExtension) {
+            result.problems.push_back(PackError(path.string(), "is not a readable story script"));
             continue;
         }
-        result.linesTagged += static_cast<int>(untagged.size());
-        ++result.filesChanged;
+        std::map<int, std::string> tagged;
+        for (const Dialogue::ScriptStatement& statement :
+             Dialogue::StoryScript::Compile(text.str(), path.string()).statements) {
+            if (!statement.id.empty()) {
+                tagged[statement.line] = "";
+            }
+        }
+        if (!tagged.empty()) {
+            Rewrite(path, Dialogue::StoryScript::WithTags(text.str(), tagged), tagged.size(),
+                    result);
+        }
     }
     return result;
 }

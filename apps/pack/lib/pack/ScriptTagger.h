@@ -19,6 +19,11 @@ struct TagResult {
 
 TagResult TagScripts(const std::filesystem::path& source);
 
+// `encore-pack untag FILE...`: takes the ids off every line of the given scripts, so that a
+// copied build (a new episode made from an old one) gets fresh ids from the next tagging
+// instead of sharing its original's. `linesTagged` counts the ids taken off.
+TagResult UntagScripts(const std::vector<std::filesystem::path>& files);
+
 // The start of the ids of a build: "s1e2-start" for build "Start" of bundle "episode 2",
 // "s3e1-villa" for "Villa" of "episode 1_s3".
 std::string IdPrefix(const std::string& bundle, const std::string& build);
