@@ -258,12 +258,7 @@ std::optional<Playthrough::Position> Playthrough::PlayEpisode(World& world, cons
         }
         Model::Scenes::EpisodeView* view = world.View();
         if (world.engine->time() - world.lastEnter > _limits.maxQuietSeconds) {
-            const Dialogue::BaseNode* stuck = view ? view->Model->Build->State() : nullptr;
-            record.error =
-                "play stopped at " +
-                (stuck ? world.Place(view->Model->Build->Name(), stuck->id) + " node " + stuck->id
-                       : world.episodeBundle + " before its first node") +
-                " and went no further";
+            record.error = StoppedAt(world, view);
             break;
         }
         if (view != nullptr && view->Model->IsIlluStrationShowed) {
@@ -273,14 +268,10 @@ std::optional<Playthrough::Position> Playthrough::PlayEpisode(World& world, cons
         if (view == nullptr || !view->AllowInputs) {
             continue;
         }
-        if (view->TextIsWriting) {
-            Engine::Input::Tap(*world.engine, "DialogueArea");  // shows the whole line at once
-            continue;
-        }
-        const auto* line = view->Model->Build->State()
-                               ? view->Model->Build->State()->As<Dialogue::DialogueNode>()
-                               : nullptr;
-        if (line == nullptr || line->answers.empty()) {
+        const Dialogue::BaseNode* state = view->Model->Build->State();
+        const auto* line = state ? state->As<Dialogue::DialogueNode>() : nullptr;
+        // A tap shows a line being written at once, or moves on from one without answers.
+        if (view->TextIsWriting || line == nullptr || line->answers.empty()) {
             Engine::Input::Tap(*world.engine, "DialogueArea");
             continue;
         }
@@ -288,21 +279,36 @@ std::optional<Playthrough::Position> Playthrough::PlayEpisode(World& world, cons
             answered = line;
             answer = chooser.Choose(static_cast<int>(line->answers.size()));
         }
-        const int gemsBefore = world.Storage().diamonds.Value();
-        if (!Engine::Input::Tap(*world.engine, "Answer " + std::to_string(answer + 1))) {
-            continue;  // the answers are still coming in
+        if (TakeAnswer(world, *view, *line, answer, record)) {
+            answered = nullptr;
         }
-        const Dialogue::Answer& taken = line->answers[static_cast<std::size_t>(answer)];
-        record.choices.push_back(line->id + ": " + taken.text);
-        // What the player paid: a premium answer bought before on this path is free.
-        if (const int paid = gemsBefore - world.Storage().diamonds.Value(); paid > 0) {
-            record.premium.push_back({world.Place(view->Model->Build->Name(), line->id), line->id,
-                                      taken.text, paid, record.gemsSpent});
-            record.gemsSpent += paid;
-        }
-        answered = nullptr;
     }
     return std::nullopt;
+}
+
+bool Playthrough::TakeAnswer(World& world, const Model::Scenes::EpisodeView& view,
+                             const Dialogue::DialogueNode& line, int answer, PathRecord& record) {
+    const int gemsBefore = world.Storage().diamonds.Value();
+    if (!Engine::Input::Tap(*world.engine, "Answer " + std::to_string(answer + 1))) {
+        return false;  // the answers are still coming in
+    }
+    const Dialogue::Answer& taken = line.answers[static_cast<std::size_t>(answer)];
+    record.choices.push_back(line.id + ": " + taken.text);
+    // What the player paid: a premium answer bought before on this path is free.
+    if (const int paid = gemsBefore - world.Storage().diamonds.Value(); paid > 0) {
+        record.premium.push_back({world.Place(view.Model->Build->Name(), line.id), line.id,
+                                  taken.text, paid, record.gemsSpent});
+        record.gemsSpent += paid;
+    }
+    return true;
+}
+
+std::string Playthrough::StoppedAt(const World& world, const Model::Scenes::EpisodeView* view) {
+    const Dialogue::BaseNode* stuck = view ? view->Model->Build->State() : nullptr;
+    const std::string where =
+        stuck ? world.Place(view->Model->Build->Name(), stuck->id) + " node " + stuck->id
+              : world.episodeBundle + " before its first node";
+    return "play stopped at " + where + " and went no further";
 }
 
 std::optional<Playthrough::Position> Playthrough::AfterEnd(World& world, const Position& at,

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace Dialogue {
+class DialogueNode;
+}
+namespace Model::Scenes {
+class EpisodeView;
+}
+
 namespace Qa {
 
 class Chooser;
@@ -73,6 +80,11 @@ private:
                                         PathRecord& record);
     std::optional<Position> AfterEnd(World& world, const Position& at, Chooser& chooser,
                                      PathRecord& record);
+    // Taps answer `answer` of `line`; false while its button does not take the tap yet.
+    static bool TakeAnswer(World& world, const Model::Scenes::EpisodeView& view,
+                           const Dialogue::DialogueNode& line, int answer, PathRecord& record);
+    // Where play stopped with nothing more entered, for the report.
+    static std::string StoppedAt(const World& world, const Model::Scenes::EpisodeView* view);
 
     const ContentUnderTest& _content;
     std::filesystem::path _dataDirectory;
