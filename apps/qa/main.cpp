@@ -65,8 +65,14 @@ int main(int argc, char** argv) {
             options.mode = Qa::RunOptions::Mode::EveryPath;
         } else if (arg == "--json" || arg == "--html") {
             (arg == "--json" ? json : html) = args[++i];
-        } else if (arg == "--episode" && Flow::StoryJump::Parse(args[i + 1])) {
+        } else if (arg == "--episode") {
             options.episode = args[++i];
+            if (!Flow::StoryJump::Parse(options.episode)) {
+                std::fprintf(stderr,
+                             "encore-qa: --episode needs an episode bundle's name, such as "
+                             "\"episode 2_s3\"\n");
+                return 2;
+            }
         } else if (valued && ReadNumber(args[++i], number)) {
             if (arg == "--random") {
                 options.walks = static_cast<int>(number);
