@@ -1,5 +1,5 @@
-// Packing the sample content (from the build's staging folder, art included) into a fresh folder
-// and again over unchanged output, and reading and writing one large bundle.
+// Packing the sample content (content/, the placeholder art drawn by the packer) into a fresh
+// folder and again over unchanged output, and reading and writing one large bundle.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,7 +31,7 @@ void BM_PackSampleContentIntoEmptyFolder(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(out);
         state.ResumeTiming();
-        Pack::PackResult result = Pack::PackContent(ENCORE_CONTENT_STAGING_DIR, out);
+        Pack::PackResult result = Pack::PackContent(ENCORE_SAMPLE_CONTENT_DIR, out);
         if (!result.ok()) {
             state.SkipWithError("the sample content did not pack");
         }
@@ -43,9 +43,9 @@ BENCHMARK(BM_PackSampleContentIntoEmptyFolder)->Unit(benchmark::kMillisecond);
 
 void BM_RepackUnchangedSampleContent(benchmark::State& state) {
     fs::path out = BenchFolder("warm");
-    Pack::PackContent(ENCORE_CONTENT_STAGING_DIR, out);
+    Pack::PackContent(ENCORE_SAMPLE_CONTENT_DIR, out);
     for (auto _ : state) {
-        Pack::PackResult result = Pack::PackContent(ENCORE_CONTENT_STAGING_DIR, out);
+        Pack::PackResult result = Pack::PackContent(ENCORE_SAMPLE_CONTENT_DIR, out);
         if (result.filesWritten != 0) {
             state.SkipWithError("unchanged content rewrote files");
         }

@@ -57,6 +57,15 @@ protected:
                           file.string() + " --data-dir " + (dir / "data").string() + " 2>&1");
     }
 
+    // Like Headless, with more options of `encore` before the script's.
+    Ran HeadlessWith(const std::string& options, const std::string& script,
+                     const std::string& environment = {}) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        return RunCommand(environment + ENCORE_GAME_BINARY + " " + options +
+                          " --headless --script " + file.string() + " 2>&1");
+    }
+
     std::string GuestsLogged() {
         std::ifstream log(dir / "data" / "encore.log");
         std::stringstream text;
@@ -318,18 +327,71 @@ TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
     EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
 }
 
+TEST_F(GameBinaryTest, AWriterStartsInAnyBuildOfAnyEpisode) {
+    const std::string data = " --data-dir " + (dir / "data").string();
+    const struct {
+        std::string options;
+        const char* first;  // the first line the build shows
+    } cases[] = {
+        {"--episode 'episode 2' --new-player", "So, what brings you to an island full of"},
+        {"--episode 'episode 1' --build Arrival" + data, "Ten hours of flying"},
+        {"--episode 'episode 1_s3'" + data, kFirstLine},
+    };
+    // The new player's data directory is made under TMPDIR, here a folder of the test's own.
+    fs::create_directories(dir / "tmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const Ran ran = HeadlessWith(c.options, std::string("expect ") + c.first + "\nquit\n",
+                                     "TMPDIR=" + (dir / "tmp").string() + " ");
+        EXPECT_EQ(ran.status, 0) << ran.output;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the new player's data directory is left";
+}
+
+TEST_F(GameBinaryTest, AJumpTheContentOrThePlayerCannotTakeSaysSo) {
+    const struct {
+        const char* options;
+        const char* said;
+        const char* then;  // the player's own position is kept
+    } cases[] = {
+        {"--episode 'episode 2' --build Nowhere", "episode 2 has no build \"Nowhere\".", ""},
+        {"--episode 'episode 1_s9'",
+         "Cannot start at episode 1_s9: the player's document has no record of season 9.",
+         kFirstLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::string then = *c.then ? std::string("expect ") + c.then + "\n" : "";
+        const Ran ran = HeadlessWith(std::string("--new-player ") + c.options,
+                                     std::string("expect ") + c.said + "\n" + then + "quit\n");
+        EXPECT_EQ(ran.status, 0) << ran.output;
+    }
+}
+
 TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
     const Ran ran = Headless("expect Encore\nexpect A line nobody wrote\n");
     EXPECT_EQ(ran.status, 1) << ran.output;
     EXPECT_NE(ran.output.find("FAILED: expected 'A line nobody wrote'"), std::string::npos);
 }
 
-TEST_F(GameBinaryTest, AMissingContentFolderIsReportedBeforeAnythingStarts) {
-    const Ran ran = RunCommand(
-        std::string(ENCORE_GAME_BINARY) + " --headless --script /dev/null --content " +
-        (dir / "no-such-folder").string() + " --data-dir " + (dir / "data").string() + " 2>&1");
-    EXPECT_EQ(ran.status, 1) << ran.output;
-    EXPECT_NE(ran.output.find("no content folder"), std::string::npos) << ran.output;
+TEST_F(GameBinaryTest, AContentFolderThatCannotBeServedIsReportedBeforeAnythingStarts) {
+    fs::create_directories(dir / "empty");
+    const struct {
+        fs::path folder;
+        const char* said;
+    } cases[] = {
+        {dir / "no-such-folder", "no content folder"},
+        {fs::path(ENCORE_SOURCE_DIR) / "content", "is authored content, not packed"},
+        {dir / "empty", "holds no packed content"},
+    };
+    for (const auto& c : cases) {
+        const Ran ran = RunCommand(
+            std::string(ENCORE_GAME_BINARY) + " --headless --script /dev/null --content '" +
+            c.folder.string() + "' --data-dir " + (dir / "data").string() + " 2>&1");
+        EXPECT_EQ(ran.status, 1) << ran.output;
+        EXPECT_NE(ran.output.find(c.said), std::string::npos) << ran.output;
+        EXPECT_EQ(ran.output.find("Server unavailable"), std::string::npos) << ran.output;
+    }
 }
 
 TEST_F(GameBinaryTest, ADamagedServerDatabaseStopsTheStartWithWhatToDoAndIsLeftAlone) {

@@ -6,9 +6,10 @@
 namespace {
 
 TEST(OptionsTest, ReadsEveryOption) {
-    const Frontend::ParsedOptions parsed = Frontend::ParseOptions(
-        {"--server", "http://127.0.0.1:9000/", "--content", "packed", "--data-dir", "/tmp/d",
-         "--verbose", "--headless", "--script", "play.txt"});
+    const Frontend::ParsedOptions parsed =
+        Frontend::ParseOptions({"--server", "http://127.0.0.1:9000/", "--content", "packed",
+                                "--data-dir", "/tmp/d", "--verbose", "--headless", "--script",
+                                "play.txt", "--episode", "episode 2_s3", "--build", "Evening"});
     ASSERT_TRUE(parsed.Ok()) << parsed.error;
     const Frontend::Options& o = parsed.options;
     EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9000/");
@@ -17,7 +18,11 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.scriptFile, "play.txt");
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.episode, "episode 2_s3");
+    EXPECT_EQ(o.build, "Evening");
+    EXPECT_FALSE(o.newPlayer);
     EXPECT_FALSE(o.help);
+    EXPECT_TRUE(Frontend::ParseOptions({"--new-player"}).options.newPlayer);
 }
 
 TEST(OptionsTest, RefusesMistakesWithAReason) {
@@ -40,6 +45,12 @@ TEST(OptionsTest, RefusesMistakesWithAReason) {
          "--window and --headless exclude each other"},
         {{"--fast"}, "unknown option '--fast'"},
         {{"play"}, "unknown option 'play'"},
+        {{"--episode", "episode 2", "--new-player"}, ""},
+        {{"--episode", "2_s3"}, "--episode needs an episode as its bundle is named"},
+        {{"--episode", "episode 2_s1"}, "--episode needs an episode as its bundle is named"},
+        {{"--episode", "episode 0"}, "--episode needs an episode as its bundle is named"},
+        {{"--build", "Evening"}, "--build needs --episode"},
+        {{"--new-player", "--data-dir", "/tmp/d"}, "--new-player plays in a data directory"},
     };
     for (const auto& c : cases) {
         const Frontend::ParsedOptions parsed = Frontend::ParseOptions(c.args);

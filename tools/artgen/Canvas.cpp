@@ -1,6 +1,7 @@
 #include "artgen/Canvas.h"
 
-// The art generator is its own program, so it carries the PNG writer itself.
+// The placeholder art library carries the PNG writer itself: nothing else in the project writes
+// PNG.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -87,8 +88,33 @@ void Canvas::FillTrapezoid(int cx, int y, int topWidth, int bottomWidth, int h, 
     }
 }
 
-bool Canvas::WritePng(const std::string& path) const {
-    return stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4) != 0;
+std::string Canvas::EncodePng() const {
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+    };
+    if (stbi_write_png_to_func(append, &png, _width, _height, 4, _pixels.data(), _width * 4) == 0) {
+        return {};
+    }
+    return png;
+}
+
+Canvas Canvas::Scaled(int factor) const {
+    if (factor <= 1) {
+        Canvas copy(_width, _height);
+        copy._pixels = _pixels;
+        return copy;
+    }
+    Canvas scaled(_width * factor, _height * factor);
+    for (int y = 0; y < scaled._height; ++y) {
+        for (int x = 0; x < scaled._width; ++x) {
+            const uint8_t* from =
+                &_pixels[(static_cast<size_t>(y / factor) * _width + x / factor) * 4];
+            std::copy(from, from + 4,
+                      &scaled._pixels[(static_cast<size_t>(y) * scaled._width + x) * 4]);
+        }
+    }
+    return scaled;
 }
 
 }  // namespace ArtGen

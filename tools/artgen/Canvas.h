@@ -1,5 +1,5 @@
 // A tiny RGBA drawing surface for placeholder art: filled rectangles, ellipses and vertical
-// gradients, written out as PNG with stb. Enough for simple, recognisable shapes.
+// gradients, encoded as PNG with stb. Enough for simple, recognisable shapes.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,10 @@ public:
     // A trapezoid: `topWidth` wide at row y, `bottomWidth` at row y + h, centred on cx.
     void FillTrapezoid(int cx, int y, int topWidth, int bottomWidth, int h, Colour colour);
 
-    // Writes a PNG; false when the file cannot be written.
-    bool WritePng(const std::string& path) const;
+    // The picture as PNG file bytes; empty when encoding fails.
+    std::string EncodePng() const;
+    // A copy `factor` times as wide and high, each pixel a block (for larger front ends).
+    Canvas Scaled(int factor) const;
 
 private:
     void Blend(int x, int y, Colour colour);

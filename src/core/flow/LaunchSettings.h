@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "core/flow/StoryJump.h"
 
 namespace Flow {
 
@@ -14,6 +17,8 @@ struct LaunchSettings {
     // (the kept guest id was damaged); usually empty. See GuestId.
     std::string guestNotice;
     std::filesystem::path dataDirectory;
+    // Where to start the story instead of the player's position (writers and tests).
+    std::optional<StoryJump> jump;
 };
 
 }  // namespace Flow

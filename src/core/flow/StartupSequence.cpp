@@ -15,7 +15,9 @@
 #include "core/flow/StartupServices.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/PlayerManager.h"
+#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "platform/bundles/Bundle.h"
 #include "platform/bundles/BundleManifest.h"
 #include "platform/engine/Completion.h"
 #include "platform/engine/Engine.h"
@@ -138,6 +140,39 @@ Engine::Routine StartupSequence::LoadAccount() {
     const Engine::Completion<> loaded;
     GameCore::playerInfo().LoadNewUser(_guestId, Completer(loaded));
     co_await loaded;
+    JumpIfAsked();
+}
+
+void StartupSequence::JumpIfAsked() {
+    StartupServices* services = StartupServices::FromGameManager();
+    NewStorage* storage = GameCore::playerInfo().Storage.get();
+    if (services == nullptr || !services->launch.jump || storage == nullptr) {
+        return;
+    }
+    const StoryJump& jump = *services->launch.jump;
+    if (std::string problem = jump.Apply(*storage); !problem.empty()) {
+        Log("cannot start at " + jump.EpisodeBundle() + ": " + problem, Dbg::Red);
+        if (notice != nullptr) {
+            notice->SetText("Cannot start at " + jump.EpisodeBundle() + ": " + problem + ".");
+        }
+        return;
+    }
+    Log("starting at " + jump.EpisodeBundle() + ", build " + jump.build);
+}
+
+bool StartupSequence::HasJumpBuild(const Content::Bundle& episode) {
+    StartupServices* services = StartupServices::FromGameManager();
+    if (services == nullptr || !services->launch.jump) {
+        return true;
+    }
+    const std::string& build = services->launch.jump->build;
+    for (const Content::BundleAsset* asset : episode.AssetsOfKind(Content::AssetKind::StoryBuild)) {
+        if (asset->name == build) {
+            return true;
+        }
+    }
+    Show(_episodeBundle + " has no build \"" + build + "\".");
+    return false;
 }
 
 std::string StartupSequence::CurrentEpisodeBundle() {
@@ -199,6 +234,9 @@ Engine::Routine StartupSequence::EnterEpisode() {
         // Reported as loaded but absent: treat it as the failed download it is.
         Log("bundle \"" + _episodeBundle + "\" is missing after its download", Dbg::Red);
         GameCore::server().SetErrorCode(InternetErrorCode::ServerIsNotResponding);
+        co_return;
+    }
+    if (!HasJumpBuild(*GameCore::bundles().FindBundle(_episodeBundle))) {
         co_return;
     }
     Show("Opening " + _episodeBundle + "...");

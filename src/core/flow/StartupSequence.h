@@ -26,6 +26,10 @@ class Image;
 class Text;
 }  // namespace Engine
 
+namespace Content {
+class Bundle;
+}
+
 namespace Flow {
 
 class StartupServices;
@@ -56,6 +60,10 @@ private:
     Engine::Routine LoadPendingRequests();
     Engine::Routine FetchSettings();
     Engine::Routine LoadAccount();
+    // Moves the loaded player to where the launch asks the story to start, if it asks.
+    void JumpIfAsked();
+    // False, saying so, when the launch asks for a build `episode` does not have.
+    bool HasJumpBuild(const Content::Bundle& episode);
     Engine::Task<bool> DownloadContent();
     // Downloads the current episode's bundles when the main manifest lists the episode; says
     // that the story so far has been told when it does not.

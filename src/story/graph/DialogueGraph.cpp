@@ -33,9 +33,25 @@ bool DialogueGraph::Init(std::string_view id) {
     return true;
 }
 
+namespace {
+
+DialogueGraph::EnterObserver& Observer() {
+    static DialogueGraph::EnterObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+void DialogueGraph::SetEnterObserver(EnterObserver observer) {
+    Observer() = std::move(observer);
+}
+
 void DialogueGraph::TransitionTo(BaseNode& node) {
     _state = &node;
     node.SetContext(*this);
+    if (Observer()) {
+        Observer()(*this, node);
+    }
 }
 
 BaseNode* DialogueGraph::StartNode() const {

@@ -2,6 +2,7 @@
 // move of the story goes through TransitionTo, so the current node always knows its graph.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ public:
     BaseNode* Predecessor() const;
 
     BaseNode* State() const { return _state; }
+
+    // Tools that follow play (the coverage runner) are told of every node any build enters, once
+    // it is the current node. None by default; the game itself never sets one.
+    using EnterObserver = std::function<void(const DialogueGraph&, const BaseNode&)>;
+    static void SetEnterObserver(EnterObserver observer);
 
     std::vector<std::unique_ptr<BaseNode>> nodes;
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/base/Dbg.h"
+#include "platform/bundles/BundleManifest.h"
 #include "platform/services/AtomicFile.h"
 #include "server/Server.h"
 
@@ -143,6 +144,23 @@ std::string EmbeddedServer::DefaultContentFolder() {
 #else
     return "";
 #endif
+}
+
+std::string EmbeddedServer::ContentFolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return "no content folder '" + folder.string() + "' for the built-in server";
+    }
+    if (std::filesystem::is_regular_file(folder / Content::kMainManifestBundle, ec)) {
+        return "";
+    }
+    if (std::filesystem::is_directory(folder / "bundles", ec)) {
+        return "'" + folder.string() +
+               "' is authored content, not packed: pack it first with `encore-pack '" +
+               folder.string() + "' OUT` and start with --content OUT";
+    }
+    return "'" + folder.string() + "' holds no packed content (no main manifest '" +
+           std::string(Content::kMainManifestBundle) + "'; encore-pack writes it)";
 }
 
 std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,

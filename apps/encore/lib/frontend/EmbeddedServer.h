@@ -30,6 +30,10 @@ public:
     // The packed sample content built with the game; empty when the build has none.
     static std::string DefaultContentFolder();
 
+    // Why `folder` cannot be served, or empty when it holds packed content (the main manifest
+    // bundle the packer writes). An authored folder is told apart, with the command that packs it.
+    static std::string ContentFolderProblem(const std::filesystem::path& folder);
+
     // Starts serving. Returns an empty text when listening, else why not. A database file that is
     // damaged is never opened or changed: the text then names it and gives the command that moves
     // it aside, for the player to run.

@@ -1,8 +1,12 @@
 // Start-up, the terminal loop and the headless run.
 #include "frontend/Game.h"
 
+#include <stdlib.h>
+
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <istream>
 
@@ -54,11 +58,35 @@ Game::~Game() {
     _engine.reset();
     _server.reset();
     _log.reset();
+    if (!_newPlayerDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_newPlayerDirectory, ignored);
+    }
+}
+
+std::string Game::MakeNewPlayerDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "encore-new-player-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return "cannot make a data directory for the new player: " +
+               std::string(std::strerror(errno));
+    }
+    _newPlayerDirectory = pattern;
+    return "";
 }
 
 std::string Game::Start() {
     QuitRequest::InstallSignalHandlers();
     _launch.dataDirectory = _options.DataDirectory();
+    if (_options.newPlayer) {
+        if (std::string error = MakeNewPlayerDirectory(); !error.empty()) {
+            return error;
+        }
+        _launch.dataDirectory = _newPlayerDirectory;
+    }
+    if (!_options.episode.empty()) {
+        _launch.jump = Flow::StoryJump::Parse(_options.episode, _options.build);
+    }
     Platform::DataDirectory::SetRoot(_launch.dataDirectory);
     _log = std::make_unique<LogFile>(Platform::DataDirectory::Root(), _options.verbose);
     if (!_log->error().empty()) {
@@ -73,8 +101,8 @@ std::string Game::Start() {
                                         ? EmbeddedServer::DefaultContentFolder()
                                         : _options.contentDir;
         // Without it every download fails, which the game could only report as a server fault.
-        if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
-            return "no content folder '" + content + "' for the built-in server";
+        if (std::string problem = EmbeddedServer::ContentFolderProblem(content); !problem.empty()) {
+            return problem;
         }
         if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
             !error.empty()) {

@@ -14,6 +14,7 @@
 // unanswered then are in the request file, and the next start sends them first.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -77,8 +78,12 @@ private:
     // Ctrl-Z: the pause notice, the process stopped until the shell continues it, the resume.
     void Suspend(Terminal& terminal);
 
+    // The data directory of --new-player, made for this run; empty when the player's own is used.
+    std::string MakeNewPlayerDirectory();
+
     Options _options;
     Flow::LaunchSettings _launch;
+    std::filesystem::path _newPlayerDirectory;
     std::unique_ptr<LogFile> _log;
     std::unique_ptr<EmbeddedServer> _server;
     std::unique_ptr<Engine::Engine> _engine;

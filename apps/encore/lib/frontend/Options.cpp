@@ -1,6 +1,7 @@
 // Command line parsing for `encore`.
 #include "frontend/Options.h"
 
+#include "core/flow/StoryJump.h"
 #include "platform/services/DataDirectory.h"
 
 namespace Frontend {
@@ -38,6 +39,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                              {"--content", &o.contentDir},
                              {"--data-dir", &o.dataDir},
                              {"--script", &o.scriptFile},
+                             {"--episode", &o.episode},
+                             {"--build", &o.build},
                              {"--screenshot-dir", &o.screenshotDir}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -55,6 +58,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--window") {
             o.window = true;
+            continue;
+        }
+        if (arg == "--new-player") {
+            o.newPlayer = true;
             continue;
         }
         const Valued* match = nullptr;
@@ -77,6 +84,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         parsed.error = "--headless and --script go together";
     } else if (o.window && o.headless) {
         parsed.error = "--window and --headless exclude each other";
+    } else if (!o.episode.empty() && !Flow::StoryJump::Parse(o.episode)) {
+        parsed.error =
+            "--episode needs an episode as its bundle is named (\"episode 2\", "
+            "\"episode 2_s3\"), not '" +
+            o.episode + "'";
+    } else if (!o.build.empty() && o.episode.empty()) {
+        parsed.error = "--build needs --episode";
+    } else if (o.newPlayer && !o.dataDir.empty()) {
+        parsed.error = "--new-player plays in a data directory of its own: leave out --data-dir";
     }
     return parsed;
 }
@@ -90,6 +106,10 @@ std::string UsageText() {
            "                    or ~/.local/share/encore)\n"
            "  --verbose         log to stderr as well as to encore.log in the data directory\n"
            "  --window          draw the game in a window instead of the terminal\n"
+           "  --episode EPISODE start the story in this episode, named as its bundle\n"
+           "                    (\"episode 2\", \"episode 2_s3\"), flags and relationships kept\n"
+           "  --build BUILD     with --episode: the build to start in (default Start)\n"
+           "  --new-player      play as a new guest, in a fresh data directory removed at the end\n"
            "  --headless        no terminal, manual clock; needs --script\n"
            "  --script FILE     commands, one a line: tap, answer N, press BUTTON,\n"
            "                    wait SECONDS, expect TEXT, screenshot NAME, quit\n"

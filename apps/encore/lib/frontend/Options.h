@@ -1,6 +1,7 @@
 // The command line of `encore`.
 //
 //   encore [--server URL] [--content DIR] [--data-dir DIR] [--verbose]
+//          [--episode EPISODE [--build BUILD]] [--new-player]
 //          [--window | --headless --script FILE] [--screenshot-dir DIR] [--help]
 #pragma once
 
@@ -16,6 +17,9 @@ struct Options {
     std::string dataDir;        // empty: Platform::DataDirectory's default
     std::string scriptFile;     // --headless only
     std::string screenshotDir;  // where `screenshot NAME` writes; empty: the working folder
+    std::string episode;        // the episode bundle to start in; empty: where the player is
+    std::string build;          // with --episode: the build to start in; empty: "Start"
+    bool newPlayer = false;     // a new guest, in a data directory removed at the end
     bool headless = false;
     bool window = false;  // draw in a window instead of the terminal
     bool verbose = false;
@@ -32,8 +36,9 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name. Unknown options, missing values, a server address
-// that is not http(s)://, --headless without --script (or the reverse), and --window with
-// --headless are errors.
+// that is not http(s)://, --headless without --script (or the reverse), --window with --headless,
+// an --episode that is not an episode's name, --build without --episode and --new-player with
+// --data-dir are errors.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();

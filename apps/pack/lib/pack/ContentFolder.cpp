@@ -2,12 +2,16 @@
 // packed result never depends on the order the file system lists files in.
 #include "pack/ContentFolder.h"
 
+#include "artgen/ArtList.h"
+#include "artgen/Placeholder.h"
 #include "platform/bundles/BundleManifest.h"
+#include "story/loading/StoryScript.h"
 
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace Pack {
@@ -69,6 +73,49 @@ std::vector<SeasonSettings> ReadSeasons(const fs::path& file,
     return seasons;
 }
 
+void SortAssets(SourceBundle& bundle) {
+    std::sort(bundle.assets.begin(), bundle.assets.end(),
+              [](const SourceAsset& a, const SourceAsset& b) { return a.path < b.path; });
+}
+
+bool IsScriptBuild(std::string_view path) {
+    return path.starts_with("builds/") && std::count(path.begin(), path.end(), '/') == 1 &&
+           HasExtension(path, Dialogue::StoryScript::kExtension);
+}
+
+// A script build goes into the bundle in the JSON form the game loads, under the JSON name.
+void AddScriptBuild(SourceBundle& bundle, const std::string& path, const std::string& file,
+                    const fs::path& disk, std::vector<Dialogue::ContentProblem>& problems) {
+    std::optional<std::string> text = ReadFile(disk);
+    if (!text) {
+        problems.push_back(PackError(file, "cannot be read"));
+        return;
+    }
+    Dialogue::ScriptCompileResult compiled = Dialogue::StoryScript::Compile(*text, file);
+    problems.insert(problems.end(), compiled.problems.begin(), compiled.problems.end());
+    if (compiled.HasErrors()) {
+        return;
+    }
+    const std::string stem = path.substr(0, path.size() - Dialogue::StoryScript::kExtension.size());
+    bundle.assets.push_back({stem + ".json", Content::AssetKind::StoryBuild,
+                             std::move(compiled.json), path, std::move(compiled.nodeLines)});
+}
+
+// Two files for one build would leave the game one of them by chance.
+void RefuseTwoFormsOfOneBuild(const SourceBundle& bundle,
+                              std::vector<Dialogue::ContentProblem>& problems) {
+    std::set<std::string> json, compiled;
+    for (const SourceAsset& asset : bundle.assets) {
+        (asset.authoredPath.empty() ? json : compiled).insert(Content::ToLowerAscii(asset.path));
+    }
+    for (const std::string& path : compiled) {
+        if (json.count(path)) {
+            problems.push_back(PackError(bundle.name + "/" + path,
+                                         "the build is also written as a story script; keep one"));
+        }
+    }
+}
+
 SourceBundle ReadBundleFolder(const fs::path& folder, const std::string& name,
                               std::vector<Dialogue::ContentProblem>& problems) {
     SourceBundle bundle{name, {}};
@@ -84,6 +131,10 @@ SourceBundle ReadBundleFolder(const fs::path& folder, const std::string& name,
         }
         std::string path = fs::relative(it->path(), folder).generic_string();
         std::string file = name + "/" + path;
+        if (IsScriptBuild(path)) {
+            AddScriptBuild(bundle, path, file, it->path(), problems);
+            continue;
+        }
         std::optional<Content::AssetKind> kind = KindOfPath(path);
         if (!kind) {
             problems.push_back(PackError(file, "unknown asset type (see the content format)"));
@@ -99,12 +150,56 @@ SourceBundle ReadBundleFolder(const fs::path& folder, const std::string& name,
     if (error) {
         problems.push_back(PackError(name, "cannot list the folder: " + error.message()));
     }
-    std::sort(bundle.assets.begin(), bundle.assets.end(),
-              [](const SourceAsset& a, const SourceAsset& b) { return a.path < b.path; });
+    RefuseTwoFormsOfOneBuild(bundle, problems);
+    SortAssets(bundle);
     return bundle;
 }
 
+bool HasAsset(const SourceBundle& bundle, std::string_view path) {
+    return std::any_of(bundle.assets.begin(), bundle.assets.end(),
+                       [&](const SourceAsset& asset) { return asset.path == path; });
+}
+
 }  // namespace
+
+void ContentFolder::AddPlaceholderArt(const fs::path& list,
+                                      std::vector<Dialogue::ContentProblem>& problems) {
+    std::optional<std::string> text = ReadFile(list);
+    if (!text) {
+        return;  // content with all its art in place has no list
+    }
+    std::vector<std::string> errors;
+    std::set<std::string> touched;
+    for (const ArtGen::ArtEntry& entry : ArtGen::ParseArtList(*text, errors)) {
+        const std::string where = std::string(kArtList) + ": " + entry.path;
+        const std::size_t slash = entry.path.find('/', std::string_view("bundles/").size());
+        if (!entry.path.starts_with("bundles/") || slash == std::string::npos) {
+            problems.push_back(PackError(where, "not a path under bundles/"));
+            continue;
+        }
+        const std::string name = entry.path.substr(8, slash - 8);
+        const std::string path = entry.path.substr(slash + 1);
+        SourceBundle& bundle = _bundles.try_emplace(name, SourceBundle{name, {}}).first->second;
+        if (HasAsset(bundle, path)) {
+            continue;  // drawn or recorded art in the folder wins over the placeholder
+        }
+        std::optional<Content::AssetKind> kind = KindOfPath(path);
+        std::optional<std::string> bytes = ArtGen::DrawPlaceholder(entry.kind, path);
+        if (!kind || !bytes || bytes->empty()) {
+            problems.push_back(
+                PackError(where, "unknown kind of placeholder art \"" + entry.kind + "\""));
+            continue;
+        }
+        bundle.assets.push_back({path, *kind, std::move(*bytes)});
+        touched.insert(name);
+    }
+    for (const std::string& error : errors) {
+        problems.push_back(PackError(std::string(kArtList), error));
+    }
+    for (const std::string& name : touched) {
+        SortAssets(_bundles[name]);
+    }
+}
 
 Dialogue::ContentProblem PackError(std::string file, std::string message) {
     return {Dialogue::ContentProblem::Severity::Error, std::move(file), "", std::move(message)};
@@ -177,6 +272,7 @@ ContentFolder ContentFolder::Read(const fs::path& root,
         }
         folder._bundles.emplace(name, ReadBundleFolder(path, name, problems));
     }
+    folder.AddPlaceholderArt(root / kArtList, problems);
     return folder;
 }
 

@@ -19,6 +19,9 @@ struct SourceAsset {
     std::string path;  // relative to its bundle folder, '/'-separated, authored case
     Content::AssetKind kind = Content::AssetKind::Text;
     std::string bytes;
+    // A build compiled from a story script: the script's path, and the line of each node.
+    std::string authoredPath;
+    std::map<std::string, int> nodeLines;
 };
 
 struct SourceBundle {
@@ -33,9 +36,13 @@ struct SeasonSettings {
     std::string CurrentMarkerObj;
 };
 
+// The list of placeholder art the packer draws (see tools/artgen), at the folder's root.
+inline constexpr std::string_view kArtList = "art.txt";
+
 class ContentFolder {
 public:
-    // Reads everything under `root`. Problems (unreadable files, unknown asset types, a missing
+    // Reads everything under `root`, and draws the placeholder art "art.txt" lists where the
+    // folder has no file of that path. Problems (unreadable files, unknown asset types, a missing
     // or malformed "seasons.json") are appended to `problems`; what could be read is kept.
     static ContentFolder Read(const std::filesystem::path& root,
                               std::vector<Dialogue::ContentProblem>& problems);
@@ -46,11 +53,15 @@ public:
     const SourceBundle* Bundle(std::string_view name) const;
 
 private:
+    void AddPlaceholderArt(const std::filesystem::path& list,
+                           std::vector<Dialogue::ContentProblem>& problems);
+
     std::vector<SeasonSettings> _seasons;
     std::map<std::string, SourceBundle> _bundles;
 };
 
-// The kind of the asset at `path` within its bundle folder: "builds/*.json" story builds,
+// The kind of the asset at `path` within its bundle folder: "builds/*.json" story builds (and
+// "builds/*.story" scripts, read as the JSON form they compile to),
 // "characters/*.json" characters, "markers/*.asset" markers, "achievements/*.json" achievement
 // records, "*.png" sprites, "*.wav" and "*.ogg" audio clips, "*.txt" text. None for anything else.
 std::optional<Content::AssetKind> KindOfPath(std::string_view path);

@@ -4,6 +4,7 @@
 
 #include "pack/ContentChecker.h"
 #include "pack/ContentFolder.h"
+#include "pack/NodeIdRecord.h"
 #include "platform/bundles/BundleManifest.h"
 #include "platform/bundles/BundleWriter.h"
 #include "platform/services/AtomicFile.h"
@@ -54,6 +55,32 @@ bool WriteBundle(const Content::BundleWriter& writer, const std::vector<std::str
                           manifest.ToText(), result);
 }
 
+// Problems the checks found in a build compiled from a story script name the script, at the
+// node's line, rather than the JSON form the writer never saw.
+void PointAtScriptLines(const ContentFolder& folder,
+                        std::vector<Dialogue::ContentProblem>& problems) {
+    std::map<std::string, const SourceAsset*> compiled;
+    for (const auto& [name, bundle] : folder.Bundles()) {
+        for (const SourceAsset& asset : bundle.assets) {
+            if (!asset.authoredPath.empty()) {
+                compiled[name + "/" + asset.path] = &asset;
+            }
+        }
+    }
+    for (Dialogue::ContentProblem& problem : problems) {
+        auto found = compiled.find(problem.file);
+        if (found == compiled.end()) {
+            continue;
+        }
+        const SourceAsset& asset = *found->second;
+        problem.file =
+            problem.file.substr(0, problem.file.size() - asset.path.size()) + asset.authoredPath;
+        if (auto line = asset.nodeLines.find(problem.nodeId); line != asset.nodeLines.end()) {
+            problem.file += ":" + std::to_string(line->second) + ":1";
+        }
+    }
+}
+
 }  // namespace
 
 bool PackResult::ok() const {
@@ -65,7 +92,7 @@ bool PackResult::ok() const {
     return true;
 }
 
-PackResult PackContent(const fs::path& source, const fs::path& output) {
+PackResult PackContent(const fs::path& source, const fs::path& output, PackMode mode) {
     PackResult result;
     ContentFolder folder = ContentFolder::Read(source, result.problems);
     if (folder.Bundle(Content::kMainManifestBundle) != nullptr) {
@@ -73,8 +100,14 @@ PackResult PackContent(const fs::path& source, const fs::path& output) {
                                             "this bundle name is kept for the main manifest"));
     }
     CheckResult checked = CheckContent(folder);
+    PointAtScriptLines(folder, checked.problems);
     result.problems.insert(result.problems.end(), checked.problems.begin(), checked.problems.end());
-    if (!result.ok()) {
+    const NodeIdRecord ids = NodeIdRecord::Of(folder);
+    if (!output.empty()) {
+        std::vector<Dialogue::ContentProblem> dropped = ids.Dropped(NodeIdRecord::Read(output));
+        result.problems.insert(result.problems.end(), dropped.begin(), dropped.end());
+    }
+    if (!result.ok() || mode == PackMode::CheckOnly) {
         return result;
     }
     std::error_code error;
@@ -102,7 +135,9 @@ PackResult PackContent(const fs::path& source, const fs::path& output) {
     Content::BundleWriter main{std::string(Content::kMainManifestBundle)};
     main.Add(Content::kDependencyManifestAsset, Content::AssetKind::DependencyManifest,
              listing.ToJson());
-    WriteBundle(main, {}, listing, output, result);
+    if (WriteBundle(main, {}, listing, output, result)) {
+        WriteIfChanged(output / NodeIdRecord::kFileName, ids.ToText(), result);
+    }
     return result;
 }
 

@@ -19,7 +19,12 @@ struct PackResult {
     bool ok() const;
 };
 
-// Packs `source` into `output` (created when missing).
-PackResult PackContent(const std::filesystem::path& source, const std::filesystem::path& output);
+enum class PackMode { Write = 0, CheckOnly = 1 };
+
+// Packs `source` into `output` (created when missing). Warns about each node id the last pack
+// into `output` had and this one drops (saved positions are node ids). CheckOnly reports the
+// same problems and writes nothing; its `output` may be empty (no dropped-id check then).
+PackResult PackContent(const std::filesystem::path& source, const std::filesystem::path& output,
+                       PackMode mode = PackMode::Write);
 
 }  // namespace Pack
