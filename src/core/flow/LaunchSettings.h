@@ -14,6 +14,12 @@ struct LaunchSettings {
     // (the kept guest id was damaged); usually empty. See GuestId.
     std::string guestNotice;
     std::filesystem::path dataDirectory;
+    // The product-analytics log service's key (32 hexadecimal digits); the local log only needs
+    // one to count as started.
+    std::string productLogKey;
+    // The key the sandbox sign-in provider signs identity tokens with; the backend checks them
+    // with the same key. Empty: sign-in tokens are refused.
+    std::string signInKey;
 };
 
 }  // namespace Flow

@@ -146,7 +146,8 @@ std::string EmbeddedServer::DefaultContentFolder() {
 }
 
 std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
-                                  const std::string& contentFolder, bool logErrors) {
+                                  const std::string& contentFolder, bool logErrors,
+                                  const std::string& signInKey) {
     EncoreServer::ServerOptions options;
     options.address = "127.0.0.1";
     const std::filesystem::path database = dataDirectory / kDatabaseName;
@@ -156,6 +157,7 @@ std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
     }
     options.databasePath = database.string();
     options.auth = EncoreServer::AuthMode::On;
+    options.signInKey = signInKey;
     options.contentFolder = contentFolder;
     // Its log goes to stderr, which is the player's terminal: quiet unless asked.
     options.logLevel = logErrors ? EncoreServer::LogLevel::Error : EncoreServer::LogLevel::None;

@@ -1,6 +1,8 @@
 // Start-up, the terminal loop and the headless run.
 #include "frontend/Game.h"
 
+#include <cstdlib>
+
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/DataDirectory.h"
+#include "platform/services/SandboxIdentity.h"
+#include "platform/engine/widgets/InputField.h"
 
 namespace Frontend {
 
@@ -63,6 +67,7 @@ std::string Game::Start() {
     }
     Platform::AnalyticsLog::ResetShared();
     Flow::GuestId::Read(_launch);
+    ReadKeySettings();
 
     if (_options.serverUrl.empty()) {
         _server = std::make_unique<EmbeddedServer>();
@@ -73,7 +78,13 @@ std::string Game::Start() {
         if (std::error_code ec; !std::filesystem::is_directory(content, ec)) {
             return "no content folder '" + content + "' for the built-in server";
         }
-        if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
+        if (_launch.signInKey.empty()) {
+            // The embedded backend and this game share a key of this run: tokens are signed anew
+            // at every start, so none needs to outlive it.
+            _launch.signInKey = Platform::SandboxIdentity::GenerateKey();
+        }
+        if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose,
+                                               _launch.signInKey);
             !error.empty()) {
             Dbg::Log("Encore: " + error, Dbg::Red);
             return error;
@@ -93,13 +104,39 @@ std::string Game::Start() {
     return "";
 }
 
+void Game::ReadKeySettings() {
+    // Keys are settings of the environment, never of the command line (which any local user can
+    // read) and never built in.
+    if (const char* key = std::getenv("ENCORE_SIGN_IN_KEY"); key != nullptr) {
+        _launch.signInKey = key;
+    }
+    const char* logKey = std::getenv("ENCORE_PRODUCT_LOG_KEY");
+    // The log is written locally only; without a service key it is still started, as "local".
+    _launch.productLogKey = logKey != nullptr && *logKey != '\0' ? logKey : "local";
+}
+
 bool Game::HandleKey(char key) {
-    if (key == 'q' || key == 'Q' || key == Terminal::kCtrlC) {
+    if (key == Terminal::kCtrlC) {
+        return false;
+    }
+    const Screen screen = _capture->Capture();
+    if (Engine::InputField* field = ScreenCapture::FocusedField(screen)) {
+        // A focused text field takes the keys, q included; Enter ends the edit.
+        if (key == '\r' || key == '\n') {
+            field->EndEdit();
+        } else if (key == 127 || key == '\b') {
+            field->Backspace();
+        } else if (std::isprint(static_cast<unsigned char>(key))) {
+            field->Type(std::string(1, key));
+        }
+        return true;
+    }
+    if (key == 'q' || key == 'Q') {
         return false;
     }
     // Caps lock on still presses the buttons.
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
-    _capture->Press(_capture->Capture(), lower);
+    _capture->Press(screen, lower);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The walk over the loaded scenes that turns widget state into screen items.
 #include "frontend/ScreenCapture.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/Selectable.h"
 #include "platform/engine/widgets/Text.h"
 
@@ -60,6 +63,16 @@ std::string ColourName(const Engine::Color& c) {
 
 bool IsShown(const Engine::Text& text) {
     return text.color().a > 0.0f && text.visibleCharacterCount() > 0;
+}
+
+// A text field reads as its name and its text, with a cursor while it takes typing:
+// "AccountName: Robin_". None for any other widget.
+std::optional<std::string> FieldLabel(const Engine::GameObject& object) {
+    const auto* field = EnabledComponent<Engine::InputField>(object);
+    if (field == nullptr) {
+        return std::nullopt;
+    }
+    return object.name + ": " + field->text() + (field->isFocused() ? "_" : "");
 }
 
 // The visible texts of a widget's subtree, joined: what its label reads.
@@ -170,7 +183,7 @@ private:
     }
 
     void AddButton(Engine::GameObject& object, const Engine::Selectable& selectable) {
-        Add(object, ItemKind::Button, LabelOf(object));
+        Add(object, ItemKind::Button, FieldLabel(object).value_or(LabelOf(object)));
         reachable.back() = IsReachable(_engine, object, selectable);
     }
 
@@ -250,6 +263,40 @@ bool ScreenCapture::Press(const Screen& screen, char key) {
     }
     const ScreenItem* item = screen.ItemWithKey(key);
     return item != nullptr && Operate(*item);
+}
+
+Engine::InputField* ScreenCapture::FocusedField(const Screen& screen) {
+    for (const ScreenItem& item : screen.items) {
+        if (item.object == nullptr) {
+            continue;
+        }
+        auto* field = EnabledComponent<Engine::InputField>(*item.object);
+        if (field != nullptr && field->isFocused()) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+bool ScreenCapture::Type(const Screen& screen, const std::string& text) {
+    Engine::InputField* field = FocusedField(screen);
+    if (field == nullptr) {
+        // The first field that can be reached is focused, as a tap on it would.
+        for (const ScreenItem& item : screen.items) {
+            if (item.kind == ItemKind::Button && item.key != 0 && item.object != nullptr &&
+                EnabledComponent<Engine::InputField>(*item.object) != nullptr) {
+                field = EnabledComponent<Engine::InputField>(*item.object);
+                field->ActivateInputField();
+                break;
+            }
+        }
+    }
+    if (field == nullptr) {
+        return false;
+    }
+    field->Type(text);
+    field->EndEdit();
+    return true;
 }
 
 bool ScreenCapture::PressNamed(const Screen& screen, const std::string& name) {

@@ -21,6 +21,10 @@ namespace Engine {
 class Engine;
 }
 
+namespace Engine {
+class InputField;
+}
+
 namespace Frontend {
 
 class ScreenCapture {
@@ -38,6 +42,11 @@ public:
     bool Press(const Screen& screen, char key);
     // Operates the button whose key, label or object name is `name`.
     bool PressNamed(const Screen& screen, const std::string& name);
+    // Types `text` into the focused text field (else the first one a press reaches, focused) and
+    // ends the edit; false when the screen has none.
+    bool Type(const Screen& screen, const std::string& text);
+    // The text field that takes typing now, if any.
+    static Engine::InputField* FocusedField(const Screen& screen);
 
 private:
     bool Operate(const ScreenItem& item);

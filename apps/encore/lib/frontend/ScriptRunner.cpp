@@ -48,6 +48,9 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     if (command == "press") {
         return _capture.PressNamed(screen, argument) ? "" : "no button '" + argument + "' to press";
     }
+    if (command == "type") {
+        return _capture.Type(screen, argument) ? "" : "no text field to type into";
+    }
     if (command == "wait") {
         double seconds = 0.0;
         if (!ParseSeconds(argument, seconds) || seconds > kLongestWait) {
