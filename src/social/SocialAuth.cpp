@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "backend/SignInTokens.h"
 #include "core/base/Dbg.h"
 #include "core/base/EventsManager.h"
 #include "core/base/GameCore.h"
@@ -50,6 +51,8 @@ void SocialAuth::Init() {
     _player = SignInAccounts::Provider().Resume(Platform::SignInService::GamesService,
                                                 SocialAccId());
     if (_player) {
+        // Renewed tokens go to the request layer: the account's requests need one.
+        SignInTokens::Shared().Keep(_player->accountId, _player->token);
         Dbg::Log("[Social Auth] :: ProcessAuthentication :: GPG Initialized Successfully",
                  Dbg::Green);
         return;

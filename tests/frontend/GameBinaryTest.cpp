@@ -67,10 +67,16 @@ protected:
 // The first two lines of the sample content's opening episode (season 3, episode 1).
 constexpr const char* kFirstLine = "Welcome to Solstice Cove";
 constexpr const char* kSecondLine = "Before the cameras roll";
+// A first start asks for the games-service sign-in; declined, the main menu (a stand-in until
+// it is built) goes on into the story.
+constexpr const char* kFirstStartToTheStory =
+    "expect Sign in with\npress Not now\nexpect MainMenu\npress Go on\n";
+// Later starts go straight to the main menu.
+constexpr const char* kToTheStory = "expect MainMenu\npress Go on\n";
 
 TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
-    const Ran ran = Headless(std::string("expect Encore\nexpect ") + kFirstLine +
-                             "\ntap\ntap\nexpect " + kSecondLine + "\nquit\n");
+    const Ran ran = Headless(std::string("expect Encore\n") + kFirstStartToTheStory + "expect " +
+                             kFirstLine + "\ntap\ntap\nexpect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("[Enter] tap to go on"), std::string::npos) << ran.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
@@ -160,15 +166,32 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
-    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\ntap\ntap\nexpect " + kSecondLine +
-                       "\nquit\n")
+    ASSERT_EQ(Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine +
+                       "\ntap\ntap\nexpect " + kSecondLine + "\nquit\n")
                   .status,
               0);
     // The position went up before the backend stopped: nothing was left for the next start.
     EXPECT_FALSE(fs::exists(dir / "data" / "requests.dat"));
-    const Ran again = Headless(std::string("expect ") + kSecondLine + "\nquit\n");
+    const Ran again = Headless(std::string(kToTheStory) + "expect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
+}
+
+TEST_F(GameBinaryTest, TheAccountSignedInOnTheSheetIsTheAccountOfTheNextStart) {
+    const Ran first = Headless(Fixture("sign_in.txt"));
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(ScreenAfter(first.output, "type Robin").find("[a] AccountName: Robin\n"),
+              std::string::npos)
+        << first.output;
+    // Without the sheet this time: the games-service account is chosen and its document, with
+    // the position reached, is read back.
+    const Ran again = Headless(std::string(kToTheStory) + "expect " + kSecondLine + "\nquit\n");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Sign in with"), std::string::npos) << again.output;
+    const std::string log = GuestsLogged();
+    EXPECT_NE(log.find("[SocialAccInitTask] :: Process :: We are logged in with SocialAcc"),
+              std::string::npos);
+    EXPECT_EQ(log.find("refused the request"), std::string::npos) << "the token was accepted";
 }
 
 TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
@@ -268,6 +291,23 @@ protected:
                 << "tmux is not installed: the terminal test needs it (./run setup installs it)";
         }
     }
+
+    // A first start's keys into the story: the sign-in sheet declined ("[c] Not now"), then the
+    // main menu's stand-in ("[a] Go on"); true once the opening line shows.
+    static bool ReachTheStory(Tmux& tmux) {
+        const auto shows = [&tmux](const char* text) {
+            return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
+        };
+        if (!tmux.WaitFor(shows("[c] Not now"))) {
+            return false;
+        }
+        tmux.Keys("c");
+        if (!tmux.WaitFor(shows("[a] Go on"))) {
+            return false;
+        }
+        tmux.Keys("a");
+        return tmux.WaitFor(shows(kFirstLine));
+    }
 };
 
 TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
@@ -277,7 +317,7 @@ TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
     auto shows = [&](const char* text) {
         return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
     };
-    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     tmux.Keys("Enter");  // the whole line at once
     tmux.Keys("Enter");  // the next line
     ASSERT_TRUE(tmux.WaitFor(shows(kSecondLine))) << tmux.Pane();
@@ -303,8 +343,7 @@ TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
     Tmux tmux(dir / "tmux");
     ASSERT_TRUE(
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
-        << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     constexpr size_t kWidth = 44;
     tmux.Resize(static_cast<int>(kWidth), 16);
     // The line is wrapped to the new width, and the status line still sits alone on the last
@@ -326,8 +365,7 @@ TEST_F(GameInTmuxTest, SigtermLeavesThroughTheQuitNotice) {
     // exec: the pane's process is the game itself, not a shell around it.
     ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
                            (dir / "data").string()));
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
-        << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     const int pid = tmux.PanePid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -348,7 +386,7 @@ TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     ASSERT_TRUE(tmux.WaitFor(shows("shell$")));
     tmux.Keys("'" + std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string() +
               "' Enter");
-    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     tmux.Keys("C-z");
     ASSERT_TRUE(tmux.WaitFor(shows("Stopped"))) << tmux.Pane();
     EXPECT_EQ(tmux.Pane().find(kFirstLine), std::string::npos);  // the shell's screen is back

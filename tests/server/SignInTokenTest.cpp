@@ -54,7 +54,9 @@ TEST(SignInTokens, ASecondDeviceWithTheSameAccountReachesTheSameDocument) {
 }
 
 TEST(SignInTokens, AnythingButTheAccountsTokenIsRefused) {
-    ServerHarness h(WithKey(kKey));
+    EncoreServer::ServerOptions options = WithKey(kKey);
+    options.refusalsPerMinute = 0;  // every case is refused, past the per-address budget
+    ServerHarness h(options);
     const std::string id = RobinsId();
     const std::string token = SandboxIdentity(kKey).TokenFor(id);
     ASSERT_EQ(PostAs(h, "/create", RequestText(id, {}, false), token)->status, 200);

@@ -1,6 +1,6 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
-// fresh start opens the current episode with a loaded document and its bundles, and records the
-// session start in both analytics files; a second start over the same data directory is the same
+// fresh start enters the main menu with a loaded document and the posters, and records the
+// session start in both analytics files; the main menu's stand-in opens the current episode; a second start over the same data directory is the same
 // account, with what the first run saved on quitting (a damaged copy of the guest id does not
 // change that; only both damaged make a new guest, said on the loading screen); with the server
 // down, or a bundle missing on it, the connection error screen comes up, and its retry once the
@@ -42,6 +42,7 @@
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
 #include "story/player/EpisodeModel.h"
+#include "support/GameStart.h"
 
 namespace {
 
@@ -104,12 +105,13 @@ protected:
             30.0);
     }
 
-    static bool InEpisodePlayer() {
-        auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
-        return manager != nullptr &&
-               manager->_player->StateAs<Model::PlayerStates::EpisodePlayerState>() != nullptr &&
-               Engine::Engine::Current().scenes().GetSceneByBuildIndex(
-                   static_cast<int>(Constants::System::Scene::EpisodePlayer)) != nullptr;
+    static bool InEpisodePlayer() { return GameStart::InEpisodePlayer(); }
+    static bool InMainMenu() { return GameStart::InMainMenu(); }
+    // A start to the main menu, then its stand-in's "Go on" into the current episode.
+    bool StartIntoTheEpisode() {
+        StartGame();
+        return RunUntil(InMainMenu) && Engine::Input::Tap(*engine, "GoOn") &&
+               RunUntil(InEpisodePlayer);
     }
     bool ErrorScreenUp() const {
         return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
@@ -136,16 +138,24 @@ protected:
         ADD_FAILURE() << "cannot remove the data directory: " << ec.message();
     }
 
-    // The fresh start's end state: the document loaded and the bundles of a new account's
-    // current episode (the first of season 3) there, the bar seen full.
-    void ExpectEpisodeOpened() {
+    // The fresh start's end state: the guest's document loaded, the newest season's posters
+    // and the current season's (the third) there, the bar seen at its last step.
+    void ExpectMainMenu() {
         ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
         EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(launch.guestId));
+        EXPECT_NE(GameCore::bundles().FindBundle("posters_s4"), nullptr);
+        EXPECT_NE(GameCore::bundles().FindBundle("posters_s3"), nullptr);
+        EXPECT_FLOAT_EQ(fullestBar, 11.0f / 12.0f);
+    }
+    // The episode download's end state: the bundles of a new account's current episode (the
+    // first of season 3) there, the bar seen full.
+    void ExpectEpisodeOpened() {
         EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
         EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
         EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     }
 
+    GameStart::ScriptedSignIn signIn;
     std::filesystem::path content;
     std::unique_ptr<EncoreServer::Server> server;
     int serverPort = 0;
@@ -154,17 +164,21 @@ protected:
     std::string seenNotice;
 };
 
-TEST_F(StartupTest, AFreshStartOpensTheCurrentEpisodeWithItsBundlesDownloaded) {
+TEST_F(StartupTest, AFreshStartEntersTheMainMenuAndItsStandInOpensTheCurrentEpisode) {
     StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    ExpectMainMenu();
+    EXPECT_FALSE(ErrorScreenUp());
+    fullestBar = 0.0f;
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ExpectEpisodeOpened();
-    EXPECT_FALSE(ErrorScreenUp());
-    EXPECT_TRUE(Logged("[Startup] :: entering the episode player"));
+    EXPECT_TRUE(Logged("[EpisodeDownload] :: entering the episode player"));
 }
 
 TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting) {
     StartGame();
-    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    ASSERT_TRUE(RunUntil([] { return InMainMenu() && QueueEmpty(); }));
     const std::string firstId = launch.guestId;
     // Changed without an upload of its own: only the quit hook sends it.
     NewStorage& storage = *GameCore::playerInfo().Storage;
@@ -175,7 +189,7 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     ASSERT_TRUE(RunUntil(QueueEmpty));
 
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     EXPECT_EQ(launch.guestId, firstId);
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
@@ -194,7 +208,7 @@ TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAnd
         {"both damaged", {"analytics_session.json", "installation_id.json"}, false},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = launch.guestId;
@@ -204,7 +218,7 @@ TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAnd
         log.clear();
         seenNotice.clear();
         StartGame();
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         EXPECT_EQ(launch.guestId == before, c.sameGuest);
         EXPECT_EQ(seenNotice, c.sameGuest ? "" : Flow::GuestId::kLostNotice);
         EXPECT_EQ(Logged("<color=#FF0000>[GuestId] :: Read :: the saved guest id is damaged"),
@@ -228,7 +242,7 @@ TEST_F(StartupTest, AKeptGuestIdTheServerWouldRefuseIsDamagedAndANewGuestPlays) 
         seenNotice.clear();
         StartGame();
         EXPECT_NE(launch.guestId, c.id);
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         EXPECT_FALSE(ErrorScreenUp());
         EXPECT_EQ(seenNotice, Flow::GuestId::kLostNotice);
     }
@@ -246,7 +260,7 @@ TEST_F(StartupTest, ADataDirectoryRemovedWhilePlayingKeepsTheGuestOnceTheGamePau
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame();
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         const std::string guest = launch.guestId;
         RemoveDataDirectory();
         c.notice(*engine);
@@ -266,7 +280,7 @@ TEST_F(StartupTest, AGameStartRecordsTheSessionStartInBothAnalyticsFiles) {
         {"product_log.jsonl", "Session start"},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     for (const auto& c : cases) {
         const auto entries = Platform::AnalyticsLog(dataDir / c.file).Entries();
         const auto sessionStart = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
@@ -286,7 +300,7 @@ TEST_F(StartupTest, GoingToTheBackgroundOrLosingFocusWritesThePreferences) {
         {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     int value = 0;
     for (const auto& c : cases) {
         Platform::Preferences::Shared().SetInt("startupTestKey", ++value);
@@ -306,12 +320,12 @@ TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) 
     // The screen stays up and nothing moves on while the server is away.
     engine->RunFor(2.0);
     EXPECT_TRUE(ErrorScreenUp());
-    EXPECT_FALSE(InEpisodePlayer());
+    EXPECT_FALSE(InMainMenu());
 
     ASSERT_TRUE(StartServer(port));
     ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
-    ExpectEpisodeOpened();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    ExpectMainMenu();
     EXPECT_FALSE(ErrorScreenUp());
 }
 
@@ -326,6 +340,9 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     content = partial;
     ASSERT_TRUE(StartServer(0));
     StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    fullestBar = 0.0f;
+    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
     ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_LT(fullestBar, 1.0f);
@@ -347,8 +364,7 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
 }
 
 TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
-    StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(StartIntoTheEpisode());
     ASSERT_TRUE(EndTheEpisodeInto(2));
     EXPECT_NE(engine->Find("GoOn"), nullptr);
     log.clear();
@@ -360,8 +376,7 @@ TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNex
 }
 
 TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBackToIt) {
-    StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(StartIntoTheEpisode());
     // What an end node into the hub does.
     Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
         std::make_shared<Model::PlayerStates::GlobalScreenState>(
@@ -375,8 +390,7 @@ TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBa
 }
 
 TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
-    StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(StartIntoTheEpisode());
     ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
     ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
 
