@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/SignInTokens.h"
 #include "core/CoreFixture.h"
 #include "core/base/SystemConstants.h"
 #include "core/flow/App.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/widgets/Image.h"
 #include "platform/engine/widgets/Text.h"
 #include "platform/services/AnalyticsLog.h"
+#include "platform/services/DataDirectory.h"
 #include "platform/services/Preferences.h"
 #include "server/Server.h"
 #include "support/GameStart.h"
@@ -51,16 +53,19 @@ protected:
         return started.Ok();
     }
 
-    // A new run of the game over the data directory, as the front end starts it: the guest id is
-    // the installation id kept there.
-    void StartGame() {
+    // A new run of the game over the data directory (or `device`'s, another device of the same
+    // server), as the front end starts it: the guest id is the installation id kept there.
+    void StartGame(const std::filesystem::path& device = {}) {
         engine.reset();
+        const std::filesystem::path directory = device.empty() ? dataDir : device;
+        Platform::DataDirectory::SetRoot(directory);
+        SignInTokens::Shared().Clear();  // a new process knows none
         SingletonRegistry::DropAll();
         Platform::Preferences::ResetShared();
         Platform::AnalyticsLog::ResetShared();
         engine = std::make_unique<Engine::Engine>();
         launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
-        launch.dataDirectory = dataDir;
+        launch.dataDirectory = directory;
         Flow::GuestId::Read(launch);
         engine->scenes().LoadScene(Flow::RegisterGameScenes(*engine, launch));
         engine->Step(Engine::Engine::kDefaultFrameTime);

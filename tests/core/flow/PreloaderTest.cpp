@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <set>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "backend/NewInternetManager.h"
+#include "backend/QueueElementRequest.h"
 #include "core/base/GameCore.h"
 #include "core/flow/GameStartFixture.h"
 #include "core/flow/PreloaderScene.h"
@@ -185,6 +188,28 @@ TEST_F(PreloaderTest, TroubleAtAnyTaskBringsUpTheErrorScreenAndTheRetryStartsANe
         EXPECT_EQ(Count("EnterMainMenu :: entering the main menu"), 1);
         EXPECT_FALSE(ErrorScreenUp());
     }
+}
+
+TEST_F(PreloaderTest, ARequestTheServerAlwaysRefusesDoesNotHoldTheStart) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return InMainMenu() && GameCore::server().queueOfRequests.empty(); }));
+    // Left on disk by a run that could not send it.
+    const int port = serverPort;
+    server->Stop();
+    QueueElementRequest refused;
+    refused.uri = launch.serverUrl + "/update";
+    const std::string body = "this is not a request";
+    refused.bodyRaw.assign(body.begin(), body.end());
+    GameCore::server().AddRequestToQueue(std::move(refused));
+    GameCore::server().SavingRequests();
+
+    ASSERT_TRUE(StartServer(port));
+    log.clear();
+    StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    std::ifstream rejected(dataDir / NewInternetManager::kRejectedFileName);
+    const std::string kept((std::istreambuf_iterator<char>(rejected)), {});
+    EXPECT_NE(kept.find(body), std::string::npos) << kept;
 }
 
 TEST_F(PreloaderTest, ATaskThatNeverFinishesTimesOutIntoTheErrorScreen) {
