@@ -7,11 +7,13 @@
 namespace Engine {
 class GameObject;
 }
+namespace Menus {
 class MainMenuModel;
+}
 
 class MainMenuUtils : public ASingleton<MainMenuUtils> {
 public:
-    MainMenuModel* Model = nullptr;
+    Menus::MainMenuModel* Model = nullptr;
     Engine::GameObject* GemHolder = nullptr;
     Engine::GameObject* TicketsHolder = nullptr;
 };

@@ -30,15 +30,25 @@ Engine::GameObject& ScreenLayout::FullScreenCanvas(const char* name, int sorting
 
 Engine::GameObject& ScreenLayout::Placed(const char* name, Engine::GameObject& parent, float y,
                                          Engine::Vector2 size) {
+    return Placed(name, parent, Engine::Vector2{0.0f, y}, size);
+}
+
+Engine::GameObject& ScreenLayout::Placed(const char* name, Engine::GameObject& parent,
+                                         Engine::Vector2 at, Engine::Vector2 size) {
     Engine::GameObject& object = Engine::Current().CreateObject(name, &parent);
-    object.transform.localPosition = Engine::Vector3{0.0f, y, 0.0f};
+    object.transform.localPosition = Engine::Vector3{at.x, at.y, 0.0f};
     object.AddComponent<Engine::RectTransform>().size = size;
     return object;
 }
 
 Engine::Text& ScreenLayout::Label(const char* name, Engine::GameObject& parent, float y,
                                   const std::string& text) {
-    auto& label = Placed(name, parent, y, kLabelSize).AddComponent<Engine::Text>();
+    return Label(name, parent, Engine::Vector2{0.0f, y}, text);
+}
+
+Engine::Text& ScreenLayout::Label(const char* name, Engine::GameObject& parent, Engine::Vector2 at,
+                                  const std::string& text) {
+    auto& label = Placed(name, parent, at, kLabelSize).AddComponent<Engine::Text>();
     label.SetText(text);
     label.raycastTarget = false;
     return label;
@@ -46,7 +56,12 @@ Engine::Text& ScreenLayout::Label(const char* name, Engine::GameObject& parent, 
 
 Engine::Button& ScreenLayout::LabelledButton(const char* name, Engine::GameObject& parent, float y,
                                              const std::string& label) {
-    Engine::GameObject& object = Placed(name, parent, y, kButtonSize);
+    return LabelledButton(name, parent, Engine::Vector2{0.0f, y}, label);
+}
+
+Engine::Button& ScreenLayout::LabelledButton(const char* name, Engine::GameObject& parent,
+                                             Engine::Vector2 at, const std::string& label) {
+    Engine::GameObject& object = Placed(name, parent, at, kButtonSize);
     object.AddComponent<Engine::Image>().color = kButtonColor;
     Label("Text", object, 0.0f, label);
     return object.AddComponent<Engine::Button>();

@@ -22,12 +22,19 @@ public:
     // A child of `parent`, `y` above its centre, of `size`.
     static Engine::GameObject& Placed(const char* name, Engine::GameObject& parent, float y,
                                       Engine::Vector2 size);
+    // The same, `at` from its centre (screens with objects side by side).
+    static Engine::GameObject& Placed(const char* name, Engine::GameObject& parent,
+                                      Engine::Vector2 at, Engine::Vector2 size);
     // A line of text that lets taps through.
     static Engine::Text& Label(const char* name, Engine::GameObject& parent, float y,
+                               const std::string& text);
+    static Engine::Text& Label(const char* name, Engine::GameObject& parent, Engine::Vector2 at,
                                const std::string& text);
     // A button showing `label`.
     static Engine::Button& LabelledButton(const char* name, Engine::GameObject& parent, float y,
                                           const std::string& label);
+    static Engine::Button& LabelledButton(const char* name, Engine::GameObject& parent,
+                                          Engine::Vector2 at, const std::string& label);
 };
 
 }  // namespace Ui

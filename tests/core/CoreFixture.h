@@ -1,5 +1,5 @@
 // A fresh world per test: a manual-clock engine, an empty data directory, no preferences, no
-// scheduled notifications, and no plain singletons left over from an earlier test in the same
+// scheduled notifications, the sandbox store and ads made afresh, and no plain singletons left over from an earlier test in the same
 // process. Log lines are captured in `log`.
 #pragma once
 
@@ -13,12 +13,14 @@
 
 #include "core/base/SingletonRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Ads.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/Locale.h"
 #include "platform/services/LogSink.h"
 #include "platform/services/Network.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Store.h"
 #include "support/TestTempFolder.h"
 
 class CoreFixture : public ::testing::Test {
@@ -34,6 +36,8 @@ protected:
     ~CoreFixture() override {
         engine.reset();
         SingletonRegistry::DropAll();
+        Platform::Store::SetShared(nullptr);
+        Platform::AdsService::SetShared(nullptr);
         Platform::Preferences::ResetShared();
         Platform::LocalNotifications::ResetShared();
         Platform::DataDirectory::SetRoot({});

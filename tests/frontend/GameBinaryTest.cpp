@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "server/SqliteConnection.h"
 #include "support/TestTempFolder.h"
 
 namespace {
@@ -67,12 +68,17 @@ protected:
 // The first two lines of the sample content's opening episode (season 3, episode 1).
 constexpr const char* kFirstLine = "Welcome to Solstice Cove";
 constexpr const char* kSecondLine = "Before the cameras roll";
-// A first start asks for the games-service sign-in; declined, the main menu (a stand-in until
-// it is built) goes on into the story.
+// A first start asks for the games-service sign-in; declined, the main menu's Continue goes on
+// into the story.
 constexpr const char* kFirstStartToTheStory =
-    "expect Sign in with\npress Not now\nexpect MainMenu\npress Go on\n";
+    "expect Sign in with\npress Not now\nexpect CONTINUE S3\nwait 1\npress CONTINUE S3\n";
 // Later starts go straight to the main menu.
-constexpr const char* kToTheStory = "expect MainMenu\npress Go on\n";
+// (The menu takes presses once it has come in.)
+constexpr const char* kToTheStory = "expect CONTINUE S3\nwait 1\npress CONTINUE S3\n";
+// The second start of a guest: the menu offers the social sign-in first.
+constexpr const char* kSecondStartToTheStory =
+    "expect Sign in to keep your progress\npress Close\nexpect CONTINUE S3\nwait 1\n"
+    "press CONTINUE S3\n";
 
 TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
     const Ran ran = Headless(std::string("expect Encore\n") + kFirstStartToTheStory + "expect " +
@@ -117,13 +123,52 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
     EXPECT_NE(ran.output.find("One night down"), std::string::npos) << ran.output;
 }
 
-// The three episodes of the sample, the stand-ins between them, a premium answer too dear and one
-// bought, and Back, up to the loading screen's word that there is no more.
-TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
-    const std::string script = Fixture("whole_sample.txt");
+// A new look chosen over the episode: the hair, a tattoo too dear and one bought, and the same
+// line again with the heroine drawn anew. Her name comes from a builder visit of an earlier run,
+// written into the embedded backend's database between the two runs.
+TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLine) {
+    ASSERT_EQ(Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine + "\nquit\n")
+                  .status,
+              0);
+    {
+        std::string error;
+        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        ASSERT_NE(db, nullptr) << error;
+        ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.Name', 'Mia') "
+                           "WHERE season = 's3' AND episode = ''"),
+                  "");
+    }
+    const std::string script = Fixture("character_changer.txt");
     ASSERT_FALSE(script.empty()) << "missing script fixture";
     const Ran ran = Headless(script);
-    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::string back = ScreenAfter(ran.output, "wait 4");
+    EXPECT_NE(back.find("[PlayerBodyImage: European]"), std::string::npos) << back;
+    EXPECT_EQ(back.find("Choose"), std::string::npos) << "the changer is gone: " << back;
+}
+
+// The three episodes of the sample, the stand-ins and the main menu between them, a premium answer
+// too dear and one bought, and Back, up to the menu's word that more episodes are coming.
+TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
+    const std::string script = Fixture("whole_sample.txt");
+    const std::string end = Fixture("whole_sample_end.txt");
+    ASSERT_FALSE(script.empty() || end.empty()) << "missing script fixture";
+    const Ran first = Headless(script);
+    ASSERT_EQ(first.status, 0) << first.output;
+    // A ticket for episode 3, as time would bring it, written into the embedded backend's
+    // database between the runs.
+    {
+        std::string error;
+        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        ASSERT_NE(db, nullptr) << error;
+        ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.tickets', 1) "
+                           "WHERE season = '' AND episode = ''"),
+                  "");
+    }
+    const Ran second = Headless(end);
+    ASSERT_EQ(second.status, 0) << second.output;
+    Ran ran;
+    ran.output = first.output + second.output;
 
     // 12 gems are more than the 10 a new player has: the warning lies over the screen until OK
     // (what it covers takes no key), and nothing is taken, so episode 2 starts with the 10 and the
@@ -162,7 +207,12 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
               std::string::npos)
         << ran.output;
 
-    EXPECT_NE(ran.output.find("That is the story so far"), std::string::npos) << ran.output;
+    // Two episodes were opened from the menu, a ticket each.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("Tickets 0\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("New episodes of Summer Heat are on their way."), std::string::npos)
+        << ran.output;
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
@@ -172,7 +222,8 @@ TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
               0);
     // The position went up before the backend stopped: nothing was left for the next start.
     EXPECT_FALSE(fs::exists(dir / "data" / "requests.dat"));
-    const Ran again = Headless(std::string(kToTheStory) + "expect " + kSecondLine + "\nquit\n");
+    const Ran again =
+        Headless(std::string(kSecondStartToTheStory) + "expect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
 }
@@ -293,7 +344,7 @@ protected:
     }
 
     // A first start's keys into the story: the sign-in sheet declined ("[c] Not now"), then the
-    // main menu's stand-in ("[a] Go on"); true once the opening line shows.
+    // main menu's Continue (by the key it shows); true once the opening line shows.
     static bool ReachTheStory(Tmux& tmux) {
         const auto shows = [&tmux](const char* text) {
             return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
@@ -302,10 +353,16 @@ protected:
             return false;
         }
         tmux.Keys("c");
-        if (!tmux.WaitFor(shows("[a] Go on"))) {
+        const std::regex continueKey("\\[([a-z])\\] CONTINUE S3");
+        std::smatch key;
+        std::string pane;
+        if (!tmux.WaitFor([&] {
+                pane = tmux.Pane();
+                return std::regex_search(pane, key, continueKey);
+            })) {
             return false;
         }
-        tmux.Keys("a");
+        tmux.Keys(key[1].str());
         return tmux.WaitFor(shows(kFirstLine));
     }
 };

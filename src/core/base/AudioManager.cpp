@@ -1,6 +1,7 @@
 #include "core/base/AudioManager.h"
 
 #include "core/base/Dbg.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/Preferences.h"
 
 namespace {
@@ -13,8 +14,15 @@ constexpr const char* kSfx = "sfx";
 }  // namespace
 
 AudioManager::AudioManager() {
-    _ownMixer.Expose(kMusic);
-    _ownMixer.Expose(kSfx);
+    Engine::AudioMixer& mixer = Engine::Current().audioMixer;
+    mixer.Expose(kMusic);
+    mixer.Expose(kSfx);
+    mixer.RouteGroup("Music", kMusic);
+    mixer.RouteGroup("Sounds", kSfx);
+}
+
+Engine::AudioMixer& AudioManager::Mixer() {
+    return _MasterMixer != nullptr ? *_MasterMixer : Engine::Current().audioMixer;
 }
 
 void AudioManager::Start() {

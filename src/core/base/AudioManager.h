@@ -20,8 +20,8 @@ public:
 
     AudioManager();
 
-    // Set in the scene. A manager created on demand has none and drives a mixer of its own, so
-    // the settings still work before the scene's mixer exists.
+    // Set in the scene. A manager created on demand has none and drives the engine's mixer, the
+    // one the audio sources play through ("Music" through "music", "Sounds" through "sfx").
     Engine::AudioMixer* _MasterMixer = nullptr;
     Settings currentSettings;
 
@@ -33,7 +33,7 @@ public:
     void StartEverything();
     void SaveSettings();
 
-    Engine::AudioMixer& Mixer() { return _MasterMixer != nullptr ? *_MasterMixer : _ownMixer; }
+    Engine::AudioMixer& Mixer();
 
 protected:
     void Start() override;
@@ -41,6 +41,4 @@ protected:
 private:
     void LoadSettings();
     void SetLevel(const char* parameter, bool on, float value);
-
-    Engine::AudioMixer _ownMixer;
 };

@@ -15,6 +15,9 @@ enum class Scene {
     CharacterChanger = 7,
 };
 
+// The version the settings show.
+inline constexpr const char* kAppVersion = "1.0.0";
+
 inline constexpr const char* kCharacterChangerScene = "CharacterChanger";
 inline constexpr const char* kInternetErrorScene = "InternetError";
 // The persistent scene-0 object that holds the application object and the player.

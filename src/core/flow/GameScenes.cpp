@@ -1,6 +1,7 @@
 // The scenes of the game: the persistent "GameManager" scene first, whose application object opens
 // the preloader, where the start-up runs and then enters the main menu; the episode download the
-// stand-ins open; stand-ins for the screens that are not built yet. The "GameManager" object also holds
+// stand-ins open; stand-ins for the screens that are not built yet. The "GameManager" object also
+// holds
 // the analytics: the event sender of the analytics hub and the product-analytics log, both
 // written to their files in the data directory (see Platform::AnalyticsLog).
 #include "core/flow/GameScenes.h"
@@ -19,6 +20,9 @@
 #include "core/flow/StartupServices.h"
 #include "core/flow/StartupUnbuiltScreen.h"
 #include "core/player/PlayerManager.h"
+#include "customisation/CharacterChangerScene.h"
+#include "menus/mainmenu/MainMenuScene.h"
+#include "menus/signin/SocialSignInSettings.h"
 #include "platform/engine/Engine.h"
 #include "story/player/EpisodePlayerScene.h"
 
@@ -45,6 +49,9 @@ void BuildGameManager(const LaunchSettings& launch) {
 
 std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& launch) {
     App::UploadObserverFactory() = [] { return std::make_unique<Observer::ServerObserver>(); };
+    // The settings window's sign-in buttons drive the sign-in services.
+    static SocialSignInSettings signInSettings;
+    SignInSettings::SetCurrent(&signInSettings);
     Engine::SceneManager& scenes = engine.scenes();
     scenes.Register(static_cast<int>(Constants::System::Scene::GameManager), kGameManagerScene,
                     [launch](Engine::Scene&) { BuildGameManager(launch); });
@@ -53,6 +60,8 @@ std::string RegisterGameScenes(Engine::Engine& engine, const LaunchSettings& lau
     scenes.Register(LoadingScreen::kEpisodeBuildIndex, LoadingScreen::kEpisodeSceneName,
                     LoadingScreen::BuildEpisodeDownload);
     Model::Scenes::EpisodePlayerScene::Register(scenes);
+    Customisation::CharacterChangerScene::Register(scenes);
+    Menus::MainMenuScene::Register(scenes);
     StartupUnbuiltScreen::RegisterMissing(scenes);
     return kGameManagerScene;
 }

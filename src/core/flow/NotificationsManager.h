@@ -10,18 +10,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/base/ASingletonMonoConcrete.h"
+#include "menus/NotificationSettings.h"
 
-class NotificationsManager : public ASingletonMonoConcrete<NotificationsManager> {
+class NotificationsManager : public ASingletonMonoConcrete<NotificationsManager>,
+                             public NotificationSettings {
 public:
     static constexpr const char* kTypeName = "NotificationsManager";
     using TimePoint = std::chrono::system_clock::time_point;
 
     // True unless the player switched reminders off ("notifOn" absent or 1).
-    bool IsNotifOn() const;
-    void SetIsNotifOn(bool value);
+    bool IsNotifOn() const override;
+    void SetIsNotifOn(bool value) override;
 
-    void CreateNotifChannel();
-    void CancelAllNotif();
+    void CreateNotifChannel() override;
+    void CancelAllNotif() override;
     void TicketsNotif(TimePoint time);
     void SendNotification(const std::string& title, const std::string& text, TimePoint time);
     // Schedules every entry of the configuration's notification list whose `days` is a number.

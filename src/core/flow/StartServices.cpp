@@ -6,6 +6,8 @@
 #include "backend/NewInternetManager.h"
 #include "core/base/EnumUtils.h"
 #include "data/TimeManager.h"
+#include "economy/AdsManager.h"
+#include "economy/IapManager.h"
 #include "platform/engine/Engine.h"
 #include "social/FacebookManager.h"
 #include "social/InitAppleAuth.h"
@@ -17,6 +19,9 @@ void StartServices::Create() {
     NewInternetManager::Get();
     TimeManager::Get();
     EnumUtils::Get();
+    // Ads load and the store delivers orders left from an earlier run from the start.
+    AdsManager::Get();
+    IapManager::Get();
 }
 
 void StartServices::InstallHook(Engine::Engine& engine) {

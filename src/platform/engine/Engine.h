@@ -23,6 +23,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/widgets/AudioMixer.h"
 
 namespace Engine {
 
@@ -120,6 +121,15 @@ public:
 
     // Screen size in pixels.
     Vector2 screenSize{1080.0f, 1920.0f};
+    // The mixer every audio source plays through (AudioSource::outputAudioMixerGroup).
+    AudioMixer audioMixer;
+    // The pointer as Input last saw it: held between a press and its release, and where it is
+    // (screen pixels), so that a widget can follow a drag frame by frame.
+    struct PointerState {
+        bool held = false;
+        Vector2 position;
+    };
+    PointerState pointer;
 
 private:
     friend class EngineInternals;

@@ -117,6 +117,7 @@ GameObject* Input::Raycast(Engine& engine, Vector2 position) {
 }
 
 void Input::PointerDown(Vector2 position) {
+    _engine.pointer = Engine::PointerState{.held = true, .position = position};
     Target target = AcceptingHandlerAbove(Raycast(_engine, position));
     _pressed.Reset(target.component);
     if (target.handler != nullptr) {
@@ -124,7 +125,18 @@ void Input::PointerDown(Vector2 position) {
     }
 }
 
+void Input::PointerMove(Vector2 position) {
+    _engine.pointer.position = position;
+    if (!_engine.pointer.held) {
+        return;
+    }
+    if (auto* handler = dynamic_cast<PointerHandler*>(_pressed.Get())) {
+        handler->OnPointerDrag(PointerEvent{position});
+    }
+}
+
 void Input::PointerUp(Vector2 position) {
+    _engine.pointer = Engine::PointerState{.held = false, .position = position};
     Component* pressed = _pressed.Get();
     _pressed.Reset();
     if (pressed == nullptr) {

@@ -29,7 +29,11 @@ class Input {
 public:
     explicit Input(Engine& engine) : _engine(engine) {}
 
+    // A press, a move while pressed, a release. They keep the engine's pointer state: held from
+    // the down to the up, at the last position given. A move goes to the handler that took the
+    // down, as a drag.
     void PointerDown(Vector2 position);
+    void PointerMove(Vector2 position);
     void PointerUp(Vector2 position);
     // Down then up at one point; true when a handler got the click.
     bool Click(Vector2 position);

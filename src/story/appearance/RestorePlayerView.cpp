@@ -51,6 +51,17 @@ std::optional<Engine::Color> RestorePlayerView::ParseHexColor(std::string_view h
     return Engine::Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
+std::string RestorePlayerView::ToHexRGBA(const Engine::Color& color) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (float channel : {color.r, color.g, color.b, color.a}) {
+        const int value = static_cast<int>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+        hex.push_back(kDigits[value / 16]);
+        hex.push_back(kDigits[value % 16]);
+    }
+    return hex;
+}
+
 ::Model::Scenes::EpisodeModel& RestorePlayerView::EnsureModel() {
     if (!Model) {
         Model = std::make_unique<::Model::Scenes::EpisodeModel>();

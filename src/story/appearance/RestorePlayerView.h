@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // The colour of "RRGGBB" or "RRGGBBAA"; none for any other text.
     static std::optional<Engine::Color> ParseHexColor(std::string_view hex);
+    // "RRGGBBAA" in upper case, each channel rounded to 0..255: the stored form of a hair colour.
+    static std::string ToHexRGBA(const Engine::Color& color);
 
 private:
     ::Model::Scenes::EpisodeModel& EnsureModel();

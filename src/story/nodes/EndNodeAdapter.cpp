@@ -14,6 +14,7 @@
 #include "core/player/MainMenuState.h"
 #include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
+#include "economy/AdsManager.h"
 #include "story/player/EpisodePlayerAudio.h"
 #include "story/player/EpisodeView.h"
 
@@ -88,10 +89,12 @@ void EndNodeAdapter::FinishEpisode() {
         if (player == nullptr) {
             return;
         }
-        // No interstitial advertisement service exists yet; the finished season only loses the
-        // double reward.
         player->TransitionTo(std::make_shared<MainMenuState>(
             MainMenuState::Options{.offerDoubleReward = !completed, .askForReview = review}));
+        // A finished season gets no double reward but an interstitial.
+        if (completed) {
+            GameCore::ads().ShowInterstitialVideo();
+        }
     });
 }
 

@@ -15,6 +15,8 @@
 #include "core/windows/TransitionManager.h"
 #include "data/PreferenceKeys.h"
 #include "data/TimeManager.h"
+#include "economy/ShopWindow.h"
+#include "economy/StarterPack.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
 #include "platform/engine/widgets/Text.h"
@@ -50,6 +52,25 @@ void EpisodeController::InitView() {
     View.DrawSoundButton(GameCore::utils().audio().currentSettings.isMusicOn);
     // Bound whether or not the build opened: Exit is the way off a screen with nothing on it.
     BindButtons();
+    InitShop();
+}
+
+ShopWindow* EpisodeController::Shop() const {
+    return View.shopWindow ? View.shopWindow->GetComponent<ShopWindow>() : nullptr;
+}
+
+void EpisodeController::InitShop() {
+    ShopWindow* shop = Shop();
+    if (shop == nullptr) {
+        return;
+    }
+    shop->Init(Model._productLog, false);
+    // The shop closes itself (its Close button); the game window comes back under it.
+    shop->onClosed.Add([this] {
+        if (View.GameWindow) {
+            View.GameWindow->SetActive(true);
+        }
+    });
 }
 
 void EpisodeController::OpenBuild() {
@@ -74,14 +95,6 @@ void EpisodeController::BindButtons() {
     bind(View.BackStepButton, [this] { View.BackstepButtonLogic(); });
     bind(View.SoundButton, [this] { OnSoundButtonClick(); });
     bind(View.CharChangeButton, [this] { OnCharacterChangeButtonClick(); });
-    bind(View.CloseShopButton, [this] {
-        if (View.shopWindow) {
-            View.shopWindow->SetActive(false);
-        }
-        if (View.GameWindow) {
-            View.GameWindow->SetActive(true);
-        }
-    });
     bind(View.GetDiamondsButton, [this] { OpenShop(1); });
     bind(View.ShopButton, [this] { OpenShop(0); });
     for (int mode = 0; mode < 3; ++mode) {
@@ -174,13 +187,11 @@ Engine::Routine EpisodeController::AutoplayLoop() {
 
 void EpisodeController::OpenShop(int type) {
     OffAutoPlayIfOn();
-    // The shop window's tabs come with the shop; until then it opens on its own.
-    (void)type;
     if (View.GameWindow) {
         View.GameWindow->SetActive(false);
     }
-    if (View.shopWindow) {
-        View.shopWindow->SetActive(true);
+    if (ShopWindow* shop = Shop()) {
+        shop->Open(static_cast<Constants::System::ShopTabs>(type));
     }
 }
 
@@ -200,12 +211,7 @@ void EpisodeController::OnCharacterChangeButtonClick() {
 }
 
 bool EpisodeController::IsStarterPackAvailable(std::chrono::system_clock::time_point now) {
-    const Platform::Preferences& prefs = Platform::Preferences::Shared();
-    const auto firstLaunch = PreferenceKeys::FirstLaunch(prefs);
-    if (!firstLaunch.has_value()) {
-        return false;
-    }
-    return *firstLaunch + std::chrono::hours(48) > now && !PreferenceKeys::StarterPackBought(prefs);
+    return StarterPack::IsAvailable(now);
 }
 
 void EpisodeController::OnExitButtonClick() {

@@ -11,6 +11,8 @@
 #include "story/player/EpisodeModel.h"
 #include "story/player/EpisodeView.h"
 
+class ShopWindow;
+
 namespace Model::Scenes {
 
 class EpisodeController {
@@ -51,6 +53,9 @@ private:
     // is logged and leaves the screen empty.
     void OpenBuild();
     void BindButtons();
+    // Binds the shop window: its product log, and the game window shown again when it closes.
+    void InitShop();
+    ShopWindow* Shop() const;
     void StartAutoplayLoop();
     Engine::Routine AutoplayLoop();
     void OnSceneUnloaded(Engine::Scene& scene);

@@ -124,6 +124,7 @@ public:
     const Customisation::SpriteList& HairAtlas() { return _atlas.HairAtlas(); }
     const Customisation::SpriteList& BodyAtlas() { return _atlas.BodyAtlas(); }
     const Customisation::SpriteList& TattooAtlas() { return _atlas.TattooAtlas(); }
+    const Customisation::SpriteList& TattooPreviewAtlas() { return _atlas.TattooPreviewAtlas(); }
     // The heroine's face named `emotion`, of her race.
     Engine::SpritePtr HeroineFace(std::string_view emotion) { return _atlas.Face(Race(), emotion); }
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/windows/WindowManager.h"
-#include "economy/ResourceComponent.h"
+#include "economy/CurrencyCounterLayout.h"
+#include "economy/ShopWindow.h"
+#include "economy/ShopWindowLayout.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Animation.h"
 #include "platform/engine/widgets/Animator.h"
@@ -16,6 +18,8 @@
 #include "platform/engine/widgets/ParticleSystem.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
+#include "platform/engine/widgets/Text.h"
+#include "platform/engine/widgets/Tween.h"
 #include "story/appearance/RestorePlayerView.h"
 #include "story/player/EffectsManager.h"
 #include "story/player/EpisodeAnimatorHooks.h"
@@ -208,26 +212,6 @@ void BuildItemAndIllustration(EpisodeView& view, GameObject& root) {
     view.AlertBox = &alertTween;
 }
 
-// A balance counter inside `button`: its caption, the balance, and the "+N"/"-N" change that
-// rises and fades. The ticket counter runs no refill countdown here; the main menu's does.
-void AddCounter(Engine::Button& button, Currency type, const char* caption) {
-    GameObject& object = button.gameObject();
-    MakeText("Caption", &object).SetText(caption);
-    auto& counter = object.AddComponent<ResourceComponent>();
-    counter.currencyType = type;
-    counter.textBox = &MakeText("Balance", &object);
-    Engine::Text& change = MakeText("Change", &object);
-    counter.animText = &change;
-    counter.alphaTween = &change.gameObject().AddComponent<Engine::Tween>();
-    counter.alphaTween->SetFloat(1.0f, 0.0f, [&change](float alpha) {
-        Engine::Color color = change.color();
-        color.a = alpha;
-        change.SetColor(color);
-    });
-    counter.positionTween = &change.gameObject().AddComponent<Engine::Tween>();
-    counter.positionTween->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 40.0f, 0.0f});
-}
-
 void BuildPanels(EpisodeView& view, GameObject& root) {
     GameObject& header = Make("Header", &root);
     view.Header = &header;
@@ -240,12 +224,14 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
     view.ExitButton = &MakeButton("ExitButton", &header, "Exit");
     view.BackStepButton = &MakeButton("BackStepButton", &header, "Back");
     Engine::Button& shop = MakeButton("ShopButton", &header);
-    AddCounter(shop, Currency::Gems, "Gems");
+    CurrencyCounterLayout::AddCounter(shop.gameObject(), Currency::Gems, "Gems");
     view.ShopButton = &shop;
     Engine::Button& getGems = MakeButton("GetDiamondsButton", &header);
-    AddCounter(getGems, Currency::Tickets, "Tickets");
+    // The ticket counter runs no refill countdown here; the main menu's does.
+    CurrencyCounterLayout::AddCounter(getGems.gameObject(), Currency::Tickets, "Tickets");
     view.GetDiamondsButton = &getGems;
-    Engine::Button& sound = MakeButton("SoundButton", &header);
+    // Its caption says whether music plays, for front ends that show no icon.
+    Engine::Button& sound = MakeButton("SoundButton", &header, "Music");
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
     auto off = std::make_shared<Engine::Sprite>();
@@ -295,10 +281,9 @@ void BuildDiamondsWarning(EpisodeView& view, GameObject& root) {
 
 void BuildWindows(EpisodeView& view, GameObject& root, GameObject& game) {
     view.GameWindow = &game;
-    GameObject& shop = Make("ShopWindow", &root);
-    view.shopWindow = &shop;
-    view.CloseShopButton = &MakeButton("CloseShopButton", &shop, "Close");
-    shop.SetActive(false);
+    ShopWindow& shop = ShopWindowLayout::Build(root);
+    view.shopWindow = &shop.gameObject();
+    view.CloseShopButton = shop.CloseButton;
 
     BuildDiamondsWarning(view, root);
 
@@ -368,7 +353,8 @@ std::shared_ptr<Engine::AnimatorController> EpisodePlayerScene::GlobalAnimatorCo
 
 void EpisodePlayerScene::Build(Engine::Scene&) {
     GameObject& audio = Make("Audio", nullptr);
-    audio.AddComponent<Engine::AudioSource>();
+    // Through the music level, so that the music switch silences it.
+    audio.AddComponent<Engine::AudioSource>().outputAudioMixerGroup = "Music";
     audio.AddComponent<EpisodePlayerAudio>();
 
     GameObject& root = Make("EpisodePlayer", nullptr);

@@ -470,6 +470,11 @@ void EpisodeView::DrawSoundButton(bool musicOn) {
     if (SoundImage) {
         SoundImage->sprite = SoundOnOff[musicOn ? 1 : 0];
     }
+    if (Engine::Button* sound = SoundButton.Get()) {
+        if (Engine::GameObject* caption = sound->gameObject().FindChild("Text")) {
+            caption->GetComponent<Engine::Text>()->SetText(musicOn ? "Music: On" : "Music: Off");
+        }
+    }
 }
 
 void EpisodeView::PlaceDialogueWindow(int answers) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/CoreFixture.h"
 #include "core/base/GameCore.h"
 #include "core/base/UtilsManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/widgets/AudioSource.h"
 
 namespace {
 
@@ -91,10 +95,37 @@ TEST_F(AudioManagerTest, SettersStoreAndSaveOnlyWhenAsked) {
     EXPECT_EQ(Level("sfx"), 20.0f) << "back on at the stored volume";
 }
 
-TEST_F(AudioManagerTest, AManagerCreatedOnDemandDrivesAMixerOfItsOwn) {
+TEST_F(AudioManagerTest, TheSourcesOfEachGroupAreHeardThroughTheirSwitchAndLevel) {
     AudioManager& audio = GameCore::utils().audio();
     engine->Step(0.016f);
-    float sfx = 0.0f;
-    EXPECT_TRUE(audio.Mixer().GetFloat("sfx", sfx));
-    EXPECT_EQ(sfx, 20.0f);
+    Engine::GameObject& object = engine->CreateObject("Sources");
+    auto& music = object.AddComponent<Engine::AudioSource>();
+    music.outputAudioMixerGroup = "Music";
+    music.volume = 0.5f;
+    auto& effect = object.AddComponent<Engine::AudioSource>();
+    effect.outputAudioMixerGroup = "Sounds";
+    effect.volume = 0.05f;
+    auto& direct = object.AddComponent<Engine::AudioSource>();
+    direct.volume = 0.3f;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        float music, effect;
+    };
+    // Music starts at 0 dB (gain 1) and effects at +20 dB (gain 10).
+    const Case cases[] = {
+        {"as started", [] {}, 0.5f, 0.5f},
+        {"music off", [&] { audio.SetMusicActive(false, false); }, 0.0f, 0.5f},
+        {"music on", [&] { audio.SetMusicActive(true, false); }, 0.5f, 0.5f},
+        {"effects at 0 dB", [&] { audio.SetSFXVolume(0.0f, false); }, 0.5f, 0.05f},
+        {"music at -20 dB", [&] { audio.SetMusicVolume(-20.0f, false); }, 0.05f, 0.05f},
+        {"muted for an ad", [&] { audio.StopEverything(); }, 0.0f, 0.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        test.apply();
+        EXPECT_NEAR(music.audibleVolume(), test.music, 1e-5f);
+        EXPECT_NEAR(effect.audibleVolume(), test.effect, 1e-5f);
+        EXPECT_FLOAT_EQ(direct.audibleVolume(), 0.3f) << "a source of no group is not mixed";
+    }
 }

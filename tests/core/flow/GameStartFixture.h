@@ -91,10 +91,14 @@ protected:
 
     static bool InEpisodePlayer() { return GameStart::InEpisodePlayer(); }
     static bool InMainMenu() { return GameStart::InMainMenu(); }
-    // A start to the main menu, then its stand-in's "Go on" into the current episode.
+    // A start to the main menu, then its "Continue" into the current episode.
     bool StartIntoTheEpisode() {
         StartGame();
-        return RunUntil(InMainMenu) && Engine::Input::Tap(*engine, "GoOn") &&
+        return RunUntil(InMainMenu) && ContinueTheStory();
+    }
+    // The main menu's "Continue" (once it takes presses), into the episode player.
+    bool ContinueTheStory() {
+        return RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }) &&
                RunUntil(InEpisodePlayer);
     }
     bool ErrorScreenUp() const {

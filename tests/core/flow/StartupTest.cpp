@@ -44,6 +44,7 @@
 #include "story/player/EpisodeModel.h"
 #include "support/GameStart.h"
 #include "core/flow/GameStartFixture.h"
+#include "core/flow/LoadingScreen.h"
 
 namespace {
 
@@ -80,26 +81,22 @@ protected:
         EXPECT_NE(GameCore::bundles().FindBundle("posters_s3"), nullptr);
         EXPECT_FLOAT_EQ(fullestBar, 11.0f / 12.0f);
     }
-    // The episode download's end state: the bundles of a new account's current episode (the
-    // first of season 3) there, the bar seen full.
+    // The episode's end state: the bundles of a new account's current episode (the first of
+    // season 3) there.
     void ExpectEpisodeOpened() {
         EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
         EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
-        EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     }
 
 };
 
-TEST_F(StartupTest, AFreshStartEntersTheMainMenuAndItsStandInOpensTheCurrentEpisode) {
+TEST_F(StartupTest, AFreshStartEntersTheMainMenuWhichOpensTheCurrentEpisode) {
     StartGame();
     ASSERT_TRUE(RunUntil(InMainMenu));
     ExpectMainMenu();
     EXPECT_FALSE(ErrorScreenUp());
-    fullestBar = 0.0f;
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(ContinueTheStory());
     ExpectEpisodeOpened();
-    EXPECT_TRUE(Logged("[EpisodeDownload] :: entering the episode player"));
 }
 
 TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting) {
@@ -267,8 +264,9 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     ASSERT_TRUE(StartServer(0));
     StartGame();
     ASSERT_TRUE(RunUntil(InMainMenu));
+    // What a stand-in screen's "Go on" opens: the episode download.
     fullestBar = 0.0f;
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    engine->scenes().LoadScene(Flow::LoadingScreen::kEpisodeSceneName);
     ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_LT(fullestBar, 1.0f);
@@ -283,19 +281,19 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ExpectEpisodeOpened();
+    EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     // The account and the bundles already there were kept, not fetched again.
     EXPECT_FALSE(Logged("Loading user started"));
     EXPECT_FALSE(Logged("/bundles/characters_s3"));
     EXPECT_TRUE(Logged("/bundles/episode%201_s3"));
 }
 
-TEST_F(StartupTest, AnEpisodeEndingInAScreenNotBuiltYetSaysSoAndGoesOnWithTheNextEpisode) {
+TEST_F(StartupTest, AnEpisodeEndingInTheMainMenuGoesOnWithTheNextEpisodeFromIt) {
     ASSERT_TRUE(StartIntoTheEpisode());
     ASSERT_TRUE(EndTheEpisodeInto(2));
-    EXPECT_NE(engine->Find("GoOn"), nullptr);
     log.clear();
 
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     EXPECT_NE(GameCore::bundles().FindBundle("episode 2_s3"), nullptr);
     EXPECT_FALSE(Logged("Loading user started")) << "the account stays loaded";
@@ -316,18 +314,24 @@ TEST_F(StartupTest, TheHubsStandInGoesOnWithTheBuildAfterTheHubInsteadOfComingBa
 }
 
 TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
-    ASSERT_TRUE(StartIntoTheEpisode());
+    // Into the episode as a stand-in's "Go on" takes the player, without the menu's ticket.
+    StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    engine->scenes().LoadScene(Flow::LoadingScreen::kEpisodeSceneName);
+    ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
-    ASSERT_TRUE(Engine::Input::Tap(*engine, "GoOn"));
+    ASSERT_TRUE(RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }));
 
-    const auto status = [this] {
-        Engine::GameObject* text = engine->Find("Status");
-        return text != nullptr ? text->GetComponent<Engine::Text>()->text() : std::string();
+    // The menu's calendar shows its last page, which says that more is coming.
+    const auto announced = [this] {
+        for (const Engine::Text* text : engine->FindObjectsOfType<Engine::Text>()) {
+            if (text->text() == "New episodes of Summer Heat are on their way.") {
+                return true;
+            }
+        }
+        return false;
     };
-    ASSERT_TRUE(RunUntil([&] { return status().find("not out yet") != std::string::npos; }))
-        << status();
-    // Told as a reader names the episode, not by its bundle.
-    EXPECT_EQ(status(), "That is the story so far: episode 4 of season 3 is not out yet.");
+    ASSERT_TRUE(RunUntil(announced));
     engine->RunFor(1.0);
     EXPECT_FALSE(ErrorScreenUp());
     EXPECT_FALSE(Logged("/bundles/episode%204_s3"));

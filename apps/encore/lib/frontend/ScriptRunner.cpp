@@ -2,12 +2,15 @@
 #include "frontend/ScriptRunner.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 #include "frontend/QuitRequest.h"
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/SandboxAds.h"
+#include "platform/services/SandboxStore.h"
 
 namespace Frontend {
 
@@ -62,12 +65,40 @@ std::string ScriptRunner::Execute(const std::string& command, const std::string&
     if (command == "expect") {
         return WaitUntilShown(argument) ? "" : "expected '" + argument + "'";
     }
+    if (command == "store") {
+        return SetStoreOutcome(argument);
+    }
+    if (command == "ads") {
+        Platform::SandboxAds* ads = Platform::SandboxAds::Active();
+        if (ads == nullptr || (argument != "offline" && argument != "online")) {
+            return "ads needs offline or online (and the sandbox ad provider)";
+        }
+        ads->SetLoadFailures(argument == "offline");
+        return "";
+    }
     if (command == "quit") {
         _quitted = true;
         _quit();
         return "";
     }
     return "unknown command '" + command + "'";
+}
+
+std::string ScriptRunner::SetStoreOutcome(const std::string& outcome) {
+    Platform::SandboxStore* store = Platform::SandboxStore::Active();
+    if (store == nullptr) {
+        return "store needs the sandbox store";
+    }
+    if (outcome == "succeed") {
+        store->SetOutcome(Platform::SandboxOutcome::Succeed);
+    } else if (outcome == "decline") {
+        store->SetOutcome(Platform::SandboxOutcome::Decline);
+    } else if (outcome == "hold") {
+        store->SetOutcome(Platform::SandboxOutcome::Hold);
+    } else {
+        return "store needs succeed, decline or hold";
+    }
+    return "";
 }
 
 bool ScriptRunner::WaitUntilShown(const std::string& text) {
@@ -90,6 +121,11 @@ int ScriptRunner::Run(std::istream& script, std::ostream& transcript) {
         const size_t blank = line.find(' ');
         const std::string command = line.substr(0, blank);
         const std::string argument = blank == std::string::npos ? "" : Trim(line.substr(blank));
+        if (command == "kill") {
+            // Gone at once, as a killed game: no quit notice, nothing saved on the way out.
+            transcript << "> kill" << std::endl;
+            std::raise(SIGKILL);
+        }
         const std::string failure = Execute(command, argument);
         if (!_quitted && QuitRequest::Requested()) {  // the game's own Quit button
             _quitted = true;

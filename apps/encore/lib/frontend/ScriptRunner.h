@@ -7,6 +7,10 @@
 //   press BUTTON    presses a visible button by its key letter, label or object name
 //   wait SECONDS    runs the game for that long (at most an hour)
 //   expect TEXT     fails unless TEXT is somewhere on the screen
+//   store OUTCOME   what the sandbox store's Buy does from now on: succeed (the default),
+//                   decline (the payment fails) or hold (paid, delivered only at the next start)
+//   ads offline     the sandbox ad provider's loads fail (as without a connection); ads online
+//   kill            ends the process at once (SIGKILL), as a killed game: no quit notice
 //   quit            leaves the game (also done at the end of the script, and when a command
 //                   made the game ask to leave)
 // After each command one frame runs (scene loads take effect at the end of a frame), then the
@@ -49,6 +53,7 @@ private:
     // Runs frames (a millisecond of real time apart) until `text` is on the screen or the expect
     // time has passed; true when it is shown.
     bool WaitUntilShown(const std::string& text);
+    std::string SetStoreOutcome(const std::string& outcome);
 
     Engine::Engine& _engine;
     ScreenCapture& _capture;

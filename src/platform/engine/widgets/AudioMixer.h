@@ -1,7 +1,9 @@
 // An audio mixer with exposed parameters (levels in decibels, -80 is silence). Audio sources
-// route into a named group; front ends read the levels to decide what is heard.
+// route into a named group, and a group is led through a parameter: what a source sounds at is
+// its volume times its group's gain, which is what front ends play or show.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,8 +34,26 @@ public:
         return true;
     }
 
+    // Leads the sources of `group` through the level `parameter`.
+    void RouteGroup(std::string_view group, std::string_view parameter) {
+        _groups[std::string(group)] = std::string(parameter);
+    }
+    // The linear gain of `group`: 10^(dB/20) of its parameter, 0 at -80 dB or below, and 1 for a
+    // group not routed (or routed to a parameter not exposed) and for no group at all.
+    float GroupGain(std::string_view group) const {
+        auto routed = _groups.find(group);
+        float level = 0.0f;
+        if (routed == _groups.end() || !GetFloat(routed->second, level)) {
+            return 1.0f;
+        }
+        return level <= kSilence ? 0.0f : std::pow(10.0f, level / 20.0f);
+    }
+
+    static constexpr float kSilence = -80.0f;
+
 private:
     std::map<std::string, float, std::less<>> _parameters;
+    std::map<std::string, std::string, std::less<>> _groups;
 };
 
 }  // namespace Engine

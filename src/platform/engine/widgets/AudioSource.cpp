@@ -2,7 +2,17 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
+
 namespace Engine {
+
+float AudioSource::audibleVolume() const {
+    if (mute) {
+        return 0.0f;
+    }
+    return Engine::HasCurrent() ? volume * Current().audioMixer.GroupGain(outputAudioMixerGroup)
+                                : volume;
+}
 
 void AudioSource::Awake() {
     if (playOnAwake) {

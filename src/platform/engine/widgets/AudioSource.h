@@ -29,8 +29,9 @@ public:
     bool isPaused() const { return _paused; }
     // Seconds into the clip.
     float time() const { return _time; }
-    // The volume a front end outputs: 0 when muted.
-    float audibleVolume() const { return mute ? 0.0f : volume; }
+    // The volume a front end outputs: the volume through the engine mixer's gain of the
+    // source's group; 0 when muted.
+    float audibleVolume() const;
 
 protected:
     void Awake() override;

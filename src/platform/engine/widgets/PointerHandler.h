@@ -22,6 +22,8 @@ public:
     virtual bool AcceptsPointer() const { return true; }
     virtual void OnPointerDown(const PointerEvent& event) {}
     virtual void OnPointerUp(const PointerEvent& event) {}
+    // The pointer moved while this handler holds the press (it took the down).
+    virtual void OnPointerDrag(const PointerEvent& event) {}
     // Down and up both landed on this handler.
     virtual void OnPointerClick(const PointerEvent& event) {}
 };

@@ -190,4 +190,35 @@ TEST_F(InputTest, GroupAlphasMultiplyDownTheTreeUntilAGroupIgnoresItsParents) {
     EXPECT_FLOAT_EQ(Engine::CanvasGroup::EffectiveAlpha(label), 0.5f);
 }
 
+// A pad that records the drags it is sent.
+class DragPad final : public Engine::Component, public Engine::PointerHandler {
+public:
+    std::vector<Engine::Vector2> drags;
+    void OnPointerDrag(const Engine::PointerEvent& event) override {
+        drags.push_back(event.position);
+    }
+};
+
+TEST_F(InputTest, APressHoldsThePointerAndItsMovesDragTheWidgetThatTookTheDown) {
+    Engine::GameObject& padObject = engine.CreateObject("Pad");
+    padObject.transform.localPosition = {100, 100, 0};
+    padObject.AddComponent<Engine::RectTransform>().size = {50, 50};
+    DragPad& pad = padObject.AddComponent<DragPad>();
+    Engine::Input input(engine);
+
+    input.PointerMove({100, 100});  // not pressed: moves the pointer, drags nothing
+    EXPECT_FALSE(engine.pointer.held);
+    input.PointerDown({100, 100});
+    EXPECT_TRUE(engine.pointer.held);
+    // Far outside the pad: a drag stays with the widget that took the press.
+    input.PointerMove({100, 400});
+    EXPECT_EQ(engine.pointer.position, (Engine::Vector2{100, 400}));
+    input.PointerUp({100, 420});
+    EXPECT_FALSE(engine.pointer.held);
+    EXPECT_EQ(engine.pointer.position, (Engine::Vector2{100, 420}));
+    input.PointerMove({100, 500});
+
+    EXPECT_EQ(pad.drags, (std::vector<Engine::Vector2>{{100, 400}}));
+}
+
 }  // namespace
