@@ -3,7 +3,6 @@
 
 #include "core/base/Dbg.h"
 #include "core/base/GameCore.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "social/FacebookManager.h"
 #include "social/InitAppleAuth.h"
@@ -39,8 +38,8 @@ void SignInWithFacebookComponent::SignOut() {
 }
 
 void SignInWithAppleComponent::Init(ButtonState) {
+    // Hidden rather than destroyed: the settings window keeps a pointer to the button.
     gameObject().SetActive(false);
-    Engine::Current().Destroy(gameObject());
 }
 
 SignInCallbacks& SignInWithAppleComponent::Callbacks() {

@@ -1,5 +1,5 @@
 // The three sign-in buttons: the games service, the social network and the phone maker's account.
-// The phone maker's button removes itself whatever its state: that sign-in is not offered in the
+// The phone maker's button hides itself whatever its state: that sign-in is not offered in the
 // settings.
 #pragma once
 
