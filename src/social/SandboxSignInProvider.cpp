@@ -17,15 +17,16 @@ std::string SandboxSignInProvider::SessionKey(Platform::SignInService service) {
     return "SandboxSession" + std::to_string(static_cast<int>(service));
 }
 
-void SandboxSignInProvider::SignIn(Platform::SignInService service, ISignInProvider::Answer answer) {
+void SandboxSignInProvider::SignIn(Platform::SignInService service,
+                                   ISignInProvider::Answer answer) {
     SignInSheet::Open(service, [this, service, answer](const std::optional<std::string>& name) {
         return Reply(service, name, answer);
     });
 }
 
 std::string SandboxSignInProvider::Reply(Platform::SignInService service,
-                                          const std::optional<std::string>& name,
-                                          const ISignInProvider::Answer& answer) {
+                                         const std::optional<std::string>& name,
+                                         const ISignInProvider::Answer& answer) {
     if (!name) {
         answer(Platform::SignInResult{std::nullopt, "cancelled by the player"});
         return {};

@@ -48,8 +48,8 @@ void SocialAuth::Init() {
     if (!IsSocialAccCreated()) {
         return;
     }
-    _player = SignInAccounts::Provider().Resume(Platform::SignInService::GamesService,
-                                                SocialAccId());
+    _player =
+        SignInAccounts::Provider().Resume(Platform::SignInService::GamesService, SocialAccId());
     if (_player) {
         // Renewed tokens go to the request layer: the account's requests need one.
         SignInTokens::Shared().Keep(_player->accountId, _player->token);
@@ -57,9 +57,10 @@ void SocialAuth::Init() {
                  Dbg::Green);
         return;
     }
-    Dbg::Log("[Social Auth] :: ProcessAuthentication :: GPG Initialization Failed with status "
-             "SignInRequired",
-             Dbg::Red);
+    Dbg::Log(
+        "[Social Auth] :: ProcessAuthentication :: GPG Initialization Failed with status "
+        "SignInRequired",
+        Dbg::Red);
 }
 
 void SocialAuth::Login_PlatformSocial() {
@@ -81,9 +82,9 @@ void SocialAuth::Login_PlatformSocial() {
         }
         LoadUser_GooglePlay(_player->accountId);
     } catch (const std::exception& exception) {
-        Dbg::Log(std::string("[Social Auth] :: Login_PlatformSocial :: Exception - ") +
-                     exception.what(),
-                 Dbg::Red);
+        Dbg::Log(
+            std::string("[Social Auth] :: Login_PlatformSocial :: Exception - ") + exception.what(),
+            Dbg::Red);
         // The failure callbacks too: they close the "Processing" blocker the start opened.
         Fail(exception.what());
     }

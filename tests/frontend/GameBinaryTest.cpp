@@ -127,12 +127,13 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
 // line again with the heroine drawn anew. Her name comes from a builder visit of an earlier run,
 // written into the embedded backend's database between the two runs.
 TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLine) {
-    ASSERT_EQ(Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine + "\nquit\n")
-                  .status,
-              0);
+    ASSERT_EQ(
+        Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine + "\nquit\n").status,
+        0);
     {
         std::string error;
-        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        auto db =
+            EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
         ASSERT_NE(db, nullptr) << error;
         ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.Name', 'Mia') "
                            "WHERE season = 's3' AND episode = ''"),
@@ -159,7 +160,8 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     // database between the runs.
     {
         std::string error;
-        auto db = EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
+        auto db =
+            EncoreServer::SqliteConnection::Open((dir / "data" / "server.db").string(), error);
         ASSERT_NE(db, nullptr) << error;
         ASSERT_EQ(db->Exec("UPDATE piece SET body = json_set(body, '$.tickets', 1) "
                            "WHERE season = '' AND episode = ''"),

@@ -26,8 +26,8 @@
 #include "data/PlayerInfo.h"
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
-#include "support/GameStart.h"
 #include "server/ServerHarness.h"
+#include "support/GameStart.h"
 
 #ifdef ENCORE_PACKED_CONTENT_DIR
 

@@ -31,8 +31,9 @@ TEST(SandboxIdentity, NamesThatCannotBeAccountsAreRefused) {
 }
 
 TEST(SandboxIdentity, GuestIdsAreNotSandboxIds) {
-    for (const char* id : {"6a3f912242921e004ce2307022ca94eb", "gs-123", "xx-0123456789abcdef0123456789abcdef",
-                           "gs-0123456789ABCDEF0123456789abcdef"}) {
+    for (const char* id :
+         {"6a3f912242921e004ce2307022ca94eb", "gs-123", "xx-0123456789abcdef0123456789abcdef",
+          "gs-0123456789ABCDEF0123456789abcdef"}) {
         EXPECT_FALSE(SandboxIdentity::IsSandboxId(id)) << id;
     }
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/services/SandboxIdentity.h"
 #include "ServerHarness.h"
+#include "platform/services/SandboxIdentity.h"
 
 namespace ServerTests {
 namespace {
@@ -70,7 +70,8 @@ TEST(SignInTokens, AnythingButTheAccountsTokenIsRefused) {
     };
     const Case cases[] = {
         {"no credential", ""},
-        {"a token signed with another key", SandboxIdentity("a key the server does not know").TokenFor(id)},
+        {"a token signed with another key",
+         SandboxIdentity("a key the server does not know").TokenFor(id)},
         {"a token of another account", SandboxIdentity(kKey).TokenFor(otherId)},
         {"a token with a changed signature", flipped},
         {"a token cut short", token.substr(0, token.size() - 1)},
@@ -78,7 +79,8 @@ TEST(SignInTokens, AnythingButTheAccountsTokenIsRefused) {
     };
     for (const Case& c : cases) {
         for (const char* path : {"/read", "/update", "/delete"}) {
-            auto res = PostAs(h, path, RequestText(id, Json{{"diamonds", 0}}, false), c.authorization);
+            auto res =
+                PostAs(h, path, RequestText(id, Json{{"diamonds", 0}}, false), c.authorization);
             ASSERT_TRUE(res) << c.what;
             EXPECT_EQ(res->status, 401) << c.what << " " << path << " " << res->body;
         }
@@ -100,7 +102,8 @@ TEST(SignInTokens, ASignInAccountCannotBeCreatedOrClaimedWithoutItsToken) {
 TEST(SignInTokens, WithoutAKeyNoTokenIsAccepted) {
     ServerHarness h;
     const std::string id = RobinsId();
-    auto created = PostAs(h, "/create", RequestText(id, {}, false), SandboxIdentity(kKey).TokenFor(id));
+    auto created =
+        PostAs(h, "/create", RequestText(id, {}, false), SandboxIdentity(kKey).TokenFor(id));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->status, 401);
     // Guests keep their secrets as before.

@@ -29,9 +29,7 @@ protected:
         engine->RunFrames(1);
         return *window;
     }
-    static std::string IdNow() {
-        return GameCore::playerInfo().Storage->id.Value().value_or("");
-    }
+    static std::string IdNow() { return GameCore::playerInfo().Storage->id.Value().value_or(""); }
 };
 
 TEST_F(SignInButtonsTest, TheGamesServiceButtonSignsInAndOutAndTheMenuComesBack) {

@@ -34,12 +34,15 @@ struct Service {
 };
 
 const Service kServices[] = {
-    {"games service", SignInService::GamesService, [] -> SignInCallbacks& { return GameCore::social().callbacks; },
+    {"games service", SignInService::GamesService,
+     [] -> SignInCallbacks& { return GameCore::social().callbacks; },
      [] { GameCore::social().Login_PlatformSocial(); },
      [] { GameCore::social().Logout_PlatformSocial(); }, "GooglePlayGames"},
-    {"social network", SignInService::SocialNetwork, [] -> SignInCallbacks& { return GameCore::fb().callbacks; },
-     [] { GameCore::fb().TryLogIn(); }, [] { GameCore::fb().LogOut(); }, "Facebook"},
-    {"phone maker", SignInService::PhoneMaker, [] -> SignInCallbacks& { return GameCore::apple().callbacks; },
+    {"social network", SignInService::SocialNetwork,
+     [] -> SignInCallbacks& { return GameCore::fb().callbacks; }, [] { GameCore::fb().TryLogIn(); },
+     [] { GameCore::fb().LogOut(); }, "Facebook"},
+    {"phone maker", SignInService::PhoneMaker,
+     [] -> SignInCallbacks& { return GameCore::apple().callbacks; },
      [] { GameCore::apple().SignInWithApple(); }, [] { GameCore::apple().LogOut(); }, "AppleID"},
 };
 

@@ -30,20 +30,24 @@ void LoadingScreen::Build(Engine::Scene& scene) {
     ScreenLayout::Label("Title", root, 600.0f, "Encore");
     auto& preloader = root.AddComponent<PreloaderScene>();
 
-    Engine::GameObject& loading = ScreenLayout::Placed("LoadingHolder", root, 0.0f, {900.0f, 600.0f});
+    Engine::GameObject& loading =
+        ScreenLayout::Placed("LoadingHolder", root, 0.0f, {900.0f, 600.0f});
     preloader.loadingHolder = &loading;
     preloader.loadingText = &ScreenLayout::Label("Status", loading, 100.0f, "Starting");
     preloader.dotsText = &ScreenLayout::Label("Dots", loading, 40.0f, "");
     preloader.progressBar = &Bar(loading);
 
-    Engine::GameObject& download = ScreenLayout::Placed("DownloadHolder", root, 0.0f, {900.0f, 600.0f});
+    Engine::GameObject& download =
+        ScreenLayout::Placed("DownloadHolder", root, 0.0f, {900.0f, 600.0f});
     preloader.downloadAssetHolder = &download;
-    preloader.down_loadingText = &ScreenLayout::Label("DownloadStatus", download, 100.0f, "Downloading");
+    preloader.down_loadingText =
+        &ScreenLayout::Label("DownloadStatus", download, 100.0f, "Downloading");
     preloader.down_dotsText = &ScreenLayout::Label("DownloadDots", download, 40.0f, "");
 
     preloader.firstLaunchAttentionText =
-        &ScreenLayout::Label("FirstLaunch", root, -200.0f,
-                             "The first start takes a little longer: the story is being downloaded.")
+        &ScreenLayout::Label(
+             "FirstLaunch", root, -200.0f,
+             "The first start takes a little longer: the story is being downloaded.")
              .gameObject();
     preloader.firstLaunchAttentionText->SetActive(false);
     preloader.notice = &ScreenLayout::Label("Notice", root, -300.0f, "");

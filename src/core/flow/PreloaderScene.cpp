@@ -77,11 +77,12 @@ void PreloaderScene::Start() {
     if (notice != nullptr) {
         notice->SetText(services->launch.guestNotice);
     }
-    _loadToken = engine.scenes().sceneLoaded.Add([this](Engine::Scene& scene, Engine::LoadSceneMode) {
-        if (scene.name == kInternetErrorScene) {
-            DropRun();
-        }
-    });
+    _loadToken =
+        engine.scenes().sceneLoaded.Add([this](Engine::Scene& scene, Engine::LoadSceneMode) {
+            if (scene.name == kInternetErrorScene) {
+                DropRun();
+            }
+        });
     _unloadToken = engine.scenes().sceneUnloaded.Add([this](Engine::Scene& scene) {
         if (scene.name == kInternetErrorScene) {
             RunStartup();
@@ -112,7 +113,7 @@ void PreloaderScene::DropRun() {
 }
 
 PreloaderScene::TaskList PreloaderScene::StartupTasks(int seasonsCount,
-                                                     const std::string& productLogKey) {
+                                                      const std::string& productLogKey) {
     TaskList tasks = {
         std::make_shared<LocalSavesTask>(),
         std::make_shared<SocialAccInitTask>(),
@@ -148,13 +149,13 @@ void PreloaderScene::QueueTasks() {
                              services != nullptr ? services->launch.productLogKey : "");
     }
     for (size_t i = 0; i < tasks.size(); ++i) {
-        tasks[i]->OnStart.push_back([run = _runs, place = i + 1, count = tasks.size(),
-                                     text = tasks[i]->LoadingText()] {
-            Dbg::Log("[PreloaderScene] :: run " + std::to_string(run) + " :: task " +
-                         std::to_string(place) + " of " + std::to_string(count) + " started: " +
-                         text,
-                     Dbg::Cyan);
-        });
+        tasks[i]->OnStart.push_back(
+            [run = _runs, place = i + 1, count = tasks.size(), text = tasks[i]->LoadingText()] {
+                Dbg::Log("[PreloaderScene] :: run " + std::to_string(run) + " :: task " +
+                             std::to_string(place) + " of " + std::to_string(count) +
+                             " started: " + text,
+                         Dbg::Cyan);
+            });
         _queueTaskManager->AddTask(std::move(tasks[i]));
     }
 }

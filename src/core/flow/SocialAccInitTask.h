@@ -15,7 +15,7 @@ public:
     // The account the choice settled on.
     struct Choice {
         std::string userId;
-        int platform = 0;  // Constants::Social::NetworkType
+        int platform = 0;   // Constants::Social::NetworkType
         std::string token;  // the sign-in token; empty for the guest
     };
 

@@ -70,7 +70,9 @@ void StartupServices::Configure() {
     // account loading writes the platform of the account in use.
     SignInAccounts::SetGuestId(launch.guestId);
     SignInAccounts::SetSandboxKey(launch.signInKey);
-    AccountLoader::Device().socialPlatform = [] { return GameCore::social().currentSocialPlatform; };
+    AccountLoader::Device().socialPlatform = [] {
+        return GameCore::social().currentSocialPlatform;
+    };
     Log("services configured for " + launch.serverUrl + " in " +
         Platform::DataDirectory::Root().string());
 }

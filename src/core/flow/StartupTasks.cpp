@@ -35,11 +35,10 @@ void LocalSavesTask::Process() {
 }
 
 void PostersBySeasonTask::Process() {
-    GameCore::bundles().LoadPostersBySeason(
-        _seasonNumber, [self = shared_from_this()] {
-            Dbg::Log("[PostersBySeasonTask] :: Process :: Finished", Dbg::Green);
-            self->OnFinishTask();
-        });
+    GameCore::bundles().LoadPostersBySeason(_seasonNumber, [self = shared_from_this()] {
+        Dbg::Log("[PostersBySeasonTask] :: Process :: Finished", Dbg::Green);
+        self->OnFinishTask();
+    });
 }
 
 void LoadedContentTask::Process() {

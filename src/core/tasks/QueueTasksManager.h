@@ -32,7 +32,9 @@ public:
     // Tasks not yet finished, the running one included.
     int TasksCount() const { return static_cast<int>(_tasksQueue->size()); }
     // The task running now (the front of the queue), or nullptr when all are done.
-    const ATask* Running() const { return _tasksQueue->empty() ? nullptr : _tasksQueue->front().get(); }
+    const ATask* Running() const {
+        return _tasksQueue->empty() ? nullptr : _tasksQueue->front().get();
+    }
 
 private:
     // Shared with the tasks' finish steps (weakly) and the Processing routine, so neither touches

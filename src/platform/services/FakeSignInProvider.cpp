@@ -14,8 +14,8 @@ void FakeSignInProvider::FailWith(SignInService service, std::string error) {
 void FakeSignInProvider::SignIn(SignInService service, Answer answer) {
     ++signIns;
     const Script script = _scripts.count(service) ? _scripts[service] : Script{{}, "cancelled"};
-    const auto id = script.error.empty() ? SandboxIdentity::AccountId(service, script.name)
-                                         : std::nullopt;
+    const auto id =
+        script.error.empty() ? SandboxIdentity::AccountId(service, script.name) : std::nullopt;
     if (!id) {
         answer(SignInResult{std::nullopt, script.error.empty() ? "no account" : script.error});
         return;

@@ -98,9 +98,8 @@ bool SandboxIdentity::IsSandboxId(std::string_view id) {
     if (prefix != "gs" && prefix != "sn" && prefix != "pm") {
         return false;
     }
-    return std::all_of(id.begin() + 3, id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return std::all_of(id.begin() + 3, id.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string SandboxIdentity::TokenFor(std::string_view id) const {

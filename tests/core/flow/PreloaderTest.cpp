@@ -38,7 +38,8 @@ protected:
 
     // The "task N of M started" lines of run `run`, as "N: text".
     std::vector<std::string> TasksStarted(int run) const {
-        const std::regex line("run " + std::to_string(run) + " :: task ([0-9]+) of [0-9]+ started: (.*)<");
+        const std::regex line("run " + std::to_string(run) +
+                              " :: task ([0-9]+) of [0-9]+ started: (.*)<");
         std::vector<std::string> started;
         for (const std::string& entry : log) {
             std::smatch match;
@@ -64,11 +65,16 @@ public:
 TEST(PreloaderTasks, TheElevenTasksAreQueuedInTheirOrder) {
     const PreloaderScene::TaskList tasks = PreloaderScene::StartupTasks(4, "key");
     const std::vector<const std::type_info*> expected = {
-        &typeid(Flow::LocalSavesTask),       &typeid(Flow::SocialAccInitTask),
-        &typeid(Flow::PostersBySeasonTask),  &typeid(Flow::LoadedContentTask),
-        &typeid(Flow::ProductLogTask),       &typeid(Flow::NotificationsTask),
-        &typeid(Flow::SeasonPosters),        &typeid(Flow::AchievementsByCacheTask),
-        &typeid(Flow::PostersBySeasonAndCacheTask), &typeid(Flow::PostersBySeasonAndCacheTask),
+        &typeid(Flow::LocalSavesTask),
+        &typeid(Flow::SocialAccInitTask),
+        &typeid(Flow::PostersBySeasonTask),
+        &typeid(Flow::LoadedContentTask),
+        &typeid(Flow::ProductLogTask),
+        &typeid(Flow::NotificationsTask),
+        &typeid(Flow::SeasonPosters),
+        &typeid(Flow::AchievementsByCacheTask),
+        &typeid(Flow::PostersBySeasonAndCacheTask),
+        &typeid(Flow::PostersBySeasonAndCacheTask),
         &typeid(Flow::PostersBySeasonAndCacheTask),
     };
     ASSERT_EQ(tasks.size(), expected.size());
@@ -87,7 +93,7 @@ TEST(PreloaderTasks, TheSocialSignInIsOfferedOnTheSessionsThatAskForIt) {
     const struct {
         int sessions;
         bool offered;
-    } cases[] = {{0, false}, {1, false}, {2, true},   {3, false},  {5, true},  {10, true},
+    } cases[] = {{0, false},  {1, false}, {2, true},   {3, false},  {5, true},  {10, true},
                  {19, false}, {20, true}, {21, false}, {24, false}, {25, true}, {30, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(PreloaderScene::ShowFbFor(c.sessions), c.offered) << c.sessions;
@@ -192,7 +198,8 @@ TEST_F(PreloaderTest, TroubleAtAnyTaskBringsUpTheErrorScreenAndTheRetryStartsANe
 
 TEST_F(PreloaderTest, ARequestTheServerAlwaysRefusesDoesNotHoldTheStart) {
     StartGame();
-    ASSERT_TRUE(RunUntil([] { return InMainMenu() && GameCore::server().queueOfRequests.empty(); }));
+    ASSERT_TRUE(
+        RunUntil([] { return InMainMenu() && GameCore::server().queueOfRequests.empty(); }));
     // Left on disk by a run that could not send it.
     const int port = serverPort;
     server->Stop();
@@ -213,7 +220,8 @@ TEST_F(PreloaderTest, ARequestTheServerAlwaysRefusesDoesNotHoldTheStart) {
 }
 
 TEST_F(PreloaderTest, ATaskThatNeverFinishesTimesOutIntoTheErrorScreen) {
-    PreloaderScene::SetTasksFactory([] { return PreloaderScene::TaskList{std::make_shared<SilentTask>()}; });
+    PreloaderScene::SetTasksFactory(
+        [] { return PreloaderScene::TaskList{std::make_shared<SilentTask>()}; });
     StartGame();
     ASSERT_TRUE(RunUntil([this] { return Preloader() != nullptr; }));
     const float timeout = Preloader()->taskTimeoutSeconds;

@@ -1,11 +1,11 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
 // fresh start enters the main menu with a loaded document and the posters, and records the
-// session start in both analytics files; the main menu's stand-in opens the current episode; a second start over the same data directory is the same
-// account, with what the first run saved on quitting (a damaged copy of the guest id does not
-// change that; only both damaged make a new guest, said on the loading screen); with the server
-// down, or a bundle missing on it, the connection error screen comes up, and its retry once the
-// server can answer carries on. The engine runs on the manual clock; waits for the server are
-// bounded.
+// session start in both analytics files; the main menu's stand-in opens the current episode; a
+// second start over the same data directory is the same account, with what the first run saved on
+// quitting (a damaged copy of the guest id does not change that; only both damaged make a new
+// guest, said on the loading screen); with the server down, or a bundle missing on it, the
+// connection error screen comes up, and its retry once the server can answer carries on. The engine
+// runs on the manual clock; waits for the server are bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,10 @@
 #include "core/base/SystemConstants.h"
 #include "core/flow/App.h"
 #include "core/flow/GameScenes.h"
+#include "core/flow/GameStartFixture.h"
 #include "core/flow/GuestId.h"
 #include "core/flow/LaunchSettings.h"
+#include "core/flow/LoadingScreen.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
@@ -43,8 +45,6 @@
 #include "server/Server.h"
 #include "story/player/EpisodeModel.h"
 #include "support/GameStart.h"
-#include "core/flow/GameStartFixture.h"
-#include "core/flow/LoadingScreen.h"
 
 namespace {
 
@@ -87,7 +87,6 @@ protected:
         EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
         EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
     }
-
 };
 
 TEST_F(StartupTest, AFreshStartEntersTheMainMenuWhichOpensTheCurrentEpisode) {

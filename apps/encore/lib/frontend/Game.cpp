@@ -20,10 +20,10 @@
 #include "frontend/ScriptRunner.h"
 #include "frontend/Terminal.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/SandboxIdentity.h"
-#include "platform/engine/widgets/InputField.h"
 
 namespace Frontend {
 
@@ -83,8 +83,8 @@ std::string Game::Start() {
             // at every start, so none needs to outlive it.
             _launch.signInKey = Platform::SandboxIdentity::GenerateKey();
         }
-        if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose,
-                                               _launch.signInKey);
+        if (std::string error =
+                _server->Start(_launch.dataDirectory, content, _options.verbose, _launch.signInKey);
             !error.empty()) {
             Dbg::Log("Encore: " + error, Dbg::Red);
             return error;

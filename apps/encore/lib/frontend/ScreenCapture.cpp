@@ -14,9 +14,9 @@
 #include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
-#include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/Selectable.h"
 #include "platform/engine/widgets/Text.h"
 

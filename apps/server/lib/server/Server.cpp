@@ -159,8 +159,8 @@ Server::Started Server::Start() {
     _protocol =
         std::make_unique<DocumentProtocol>(*_store, *_clock, _settings, _options.depthLimit);
     const AuthMode auth = _options.auth.value_or(_settings.auth);
-    _signIn = std::make_unique<SandboxSignInVerifier>(
-        _options.signInKey.value_or(_settings.signInKey));
+    _signIn =
+        std::make_unique<SandboxSignInVerifier>(_options.signInKey.value_or(_settings.signInKey));
     _gate = std::make_unique<AccountGate>(
         auth, _accounts.get(), *_store, *_protocol,
         AccountGate::Limits{_options.creationsPerMinute, _options.refusalsPerMinute},
