@@ -27,6 +27,7 @@
 #include "platform/services/Preferences.h"
 #include "social/FacebookManager.h"
 #include "social/SignInAccounts.h"
+#include "social/SignInCallbacks.h"
 #include "social/SocialAuth.h"
 
 namespace Flow {
@@ -237,20 +238,42 @@ Engine::Routine PreloaderScene::ProgressRoutine() {
     EnterMainMenu();
 }
 
+namespace {
+
+// Listens for the end of a sign-in for as long as it lives: a dropped run takes its listeners
+// with it.
+class SignInEnd {
+public:
+    explicit SignInEnd(SignInCallbacks& callbacks)
+        : _callbacks(callbacks),
+          _success(callbacks.onLoginSuccess.Add([this] { ended = true; })),
+          _failure(callbacks.onLoginFailed.Add([this] { ended = true; })) {}
+    ~SignInEnd() {
+        _callbacks.onLoginSuccess.Remove(_success);
+        _callbacks.onLoginFailed.Remove(_failure);
+    }
+    SignInEnd(const SignInEnd&) = delete;
+    SignInEnd& operator=(const SignInEnd&) = delete;
+
+    bool ended = false;
+
+private:
+    SignInCallbacks& _callbacks;
+    Engine::Signal<>::Token _success;
+    Engine::Signal<>::Token _failure;
+};
+
+}  // namespace
+
 Engine::Routine PreloaderScene::FirstSocialSignIn() {
-    SignInCallbacks& callbacks = GameCore::social().callbacks;
-    auto ended = std::make_shared<bool>(false);
-    const auto success = callbacks.onLoginSuccess.Add([ended] { *ended = true; });
-    const auto failure = callbacks.onLoginFailed.Add([ended] { *ended = true; });
+    SignInEnd signIn(GameCore::social().callbacks);
     if (loadingText != nullptr) {
         loadingText->SetText("Signing in");
     }
     GameCore::social().Login_PlatformSocial();
     co_await Engine::WaitForSeconds{kFirstSignInSeconds};
     // The menu shows the account the sign-in settles on, so a sheet still open is waited for.
-    co_await Engine::WaitUntil{[ended] { return *ended; }};
-    callbacks.onLoginSuccess.Remove(success);
-    callbacks.onLoginFailed.Remove(failure);
+    co_await Engine::WaitUntil{[&signIn] { return signIn.ended; }};
 }
 
 std::string PreloaderScene::MissingPosters() {
