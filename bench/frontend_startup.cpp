@@ -3,10 +3,11 @@
 //
 // - BM_StartToFirstScreen: data directory, log, embedded server, engine, first scene, first
 //   capture, in this process.
-// - BM_StartToFirstLine: a fresh process (forked, so every service starts from nothing, as a new
-//   `encore` does) runs the real-time loop until the first words of the episode's first line are
-//   on screen. This includes the episode player's own opening (the first node's transition, the
-//   speaker's entrance, the typewriter's lead-in).
+// - BM_StartToMainMenu: a fresh process (forked, so every service starts from nothing, as a new
+//   `encore` does) runs the real-time loop until the main menu is on screen: the preloader's
+//   eleven tasks (pending requests, account, posters, content record, logs, notifications) and
+//   the menu's own opening. The cold start before it declines the first-launch sign-in, as a
+//   player may.
 // - BM_PlayOpeningEpisode: the real binary plays the sample's opening episode to its end from a
 //   headless script; peak_rss_MB is that process's peak resident memory.
 #include <benchmark/benchmark.h>
@@ -22,13 +23,15 @@
 #include "frontend/ScreenCapture.h"
 #include "frontend/ScreenFormatter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The episode player's line widget.
-constexpr const char* kLineObject = "CharacterPhraseArea";
+// The main menu's button into the story, and the sign-in sheet's refusal.
+constexpr const char* kMenuObject = "ContinueButton";
+constexpr const char* kDeclineSignIn = "NotNowButton";
 constexpr double kGiveUpSeconds = 10.0;
 
 fs::path BenchDirectory(const char* name) {
@@ -36,18 +39,24 @@ fs::path BenchDirectory(const char* name) {
            (std::string("encore-bench-") + name + "-" + std::to_string(getpid()));
 }
 
-bool LineShown(Frontend::ScreenCapture& capture) {
-    for (const Frontend::ScreenItem& item : capture.Capture().items) {
-        if (item.objectName == kLineObject && !item.text.empty()) {
+// Whether the main menu is on screen (its Continue, perhaps under the panel a later start offers
+// over it); declines the sign-in sheet when it is up.
+bool MenuShown(Frontend::Game& game) {
+    for (const Frontend::ScreenItem& item : game.capture().Capture().items) {
+        if (item.objectName == kDeclineSignIn && item.key != 0) {
+            Engine::Input::Tap(game.engine(), kDeclineSignIn);
+            return false;
+        }
+        if (item.objectName == kMenuObject) {
             return true;
         }
     }
     return false;
 }
 
-// In a child process: starts the game and runs it in real time until the first line shows, then
-// leaves it as a player would. Exit status 0 when the line was shown.
-[[noreturn]] void RunUntilFirstLine(const Frontend::Options& options, int reportFd) {
+// In a child process: starts the game and runs it in real time until the main menu shows, then
+// leaves it as a player would. Exit status 0 when the menu was shown.
+[[noreturn]] void RunUntilMainMenu(const Frontend::Options& options, int reportFd) {
     int status = 1;
     {
         Frontend::Game game(options);
@@ -56,7 +65,7 @@ bool LineShown(Frontend::ScreenCapture& capture) {
                 std::chrono::steady_clock::now() + std::chrono::duration<double>(kGiveUpSeconds);
             bool shown = false;
             game.engine().RunRealTime([&] {
-                shown = LineShown(game.capture());
+                shown = MenuShown(game);
                 return !shown && std::chrono::steady_clock::now() < giveUp;
             });
             if (shown) {
@@ -71,7 +80,7 @@ bool LineShown(Frontend::ScreenCapture& capture) {
 
 struct ChildRun {
     bool ok = false;
-    double seconds = 0.0;  // fork to the first line
+    double seconds = 0.0;  // fork to the main menu
     rusage usage{};
 };
 
@@ -85,7 +94,7 @@ ChildRun StartInChild(const Frontend::Options& options) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        RunUntilFirstLine(options, fds[1]);
+        RunUntilMainMenu(options, fds[1]);
     }
     close(fds[1]);
     char ready = 0;
@@ -131,20 +140,20 @@ void BM_StartToFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstScreen)->Unit(benchmark::kMillisecond);
 
-void BM_StartToFirstLine(benchmark::State& state) {
-    const fs::path dir = BenchDirectory("line");
+void BM_StartToMainMenu(benchmark::State& state) {
+    const fs::path dir = BenchDirectory("menu");
     Frontend::Options options;
     options.dataDir = dir.string();
     const ChildRun cold = StartInChild(options);  // fills the data directory and the caches
     if (!cold.ok) {
-        state.SkipWithError("the first line was not shown");
+        state.SkipWithError("the main menu was not shown");
     }
     double peakMB = 0.0;
     for (auto _ : state) {
         if (!cold.ok) {
             break;
         }
-        if (!Record(state, StartInChild(options), "the first line was not shown", peakMB)) {
+        if (!Record(state, StartInChild(options), "the main menu was not shown", peakMB)) {
             break;
         }
     }
@@ -152,7 +161,7 @@ void BM_StartToFirstLine(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peakMB;
     fs::remove_all(dir);
 }
-BENCHMARK(BM_StartToFirstLine)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Runs `command` through the shell, which replaces itself with it: the usage is the command's.
 ChildRun RunCommand(const std::string& command) {

@@ -15,7 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kToTheAnswers = R"(expect Welcome to Solstice Cove
+constexpr const char* kToTheAnswers = R"(expect Sign in with
+press Not now
+expect CONTINUE S3
+press CONTINUE S3
+expect Welcome to Solstice Cove
 expect nobody's secrets.
 tap
 expect let's see who you are.

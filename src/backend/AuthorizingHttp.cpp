@@ -1,5 +1,7 @@
 #include "backend/AuthorizingHttp.h"
 
+#include "backend/SignInTokens.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -110,7 +112,11 @@ Platform::HttpTransferPtr AuthorizingHttp::Send(Platform::HttpRequest request,
     if (!id) {
         return _inner->Send(std::move(request), std::move(done));
     }
-    const std::optional<std::string> secret = _secrets->Find(*id);
+    // A signed-in account proves itself with its sign-in token; a guest with its secret.
+    std::optional<std::string> secret = SignInTokens::Shared().Find(*id);
+    if (!secret) {
+        secret = _secrets->Find(*id);
+    }
     if (secret && !HasHeader(request.headers, kAuthorizationHeader)) {
         request.headers.emplace_back(kAuthorizationHeader, "Bearer " + *secret);
     }

@@ -2,7 +2,8 @@
 // requests (POST to a URL whose path ends in /create, /read, /update or /delete, as
 // ConfigurationManager builds them), reads the account id from the body ({ "id" : "<id>", ... },
 // the layout RequestBody writes) and
-//   - adds "Authorization: Bearer <secret>" when a secret is kept for that account (a request
+//   - adds "Authorization: Bearer <token>" when the account is signed in with a sign-in service
+//     (SignInTokens), else "Authorization: Bearer <secret>" when a secret is kept for it (a request
 //     that already carries an Authorization header is left as it is);
 //   - keeps the secret of an answer carrying "X-Account-Secret" for that account before the
 //     answer is handed on.

@@ -5,4 +5,6 @@
 enum class InternetErrorCode {
     InternetIsNotConnected = 0,
     ServerIsNotResponding = 3,
+    // The content server lacks a bundle the configuration names (the start-up's last check).
+    ContentIsMissing = 5,
 };

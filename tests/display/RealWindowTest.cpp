@@ -120,6 +120,9 @@ TEST_F(RealWindowTest, AClickOnAnAnswerInTheWindowTakesTheStoryOn) {
     window = std::make_unique<Gui::GameWindow>(*game);
     ASSERT_TRUE(window->Open()) << window->error();
 
+    // A first start: the sign-in offer declined, then the menu's Continue.
+    Press("Not now");
+    Press("CONTINUE S3");
     ASSERT_TRUE(WaitFor("nobody's secrets.")) << Shown();
     Key('\r');
     ASSERT_TRUE(WaitFor("let's see who you are.")) << Shown();

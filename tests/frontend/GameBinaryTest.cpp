@@ -81,10 +81,23 @@ protected:
 // The first two lines of the sample content's opening episode (season 3, episode 1).
 constexpr const char* kFirstLine = "Welcome to Solstice Cove";
 constexpr const char* kSecondLine = "Before the cameras roll";
+// A first start asks for the games-service sign-in; declined, the main menu's Continue goes on
+// into the story.
+constexpr const char* kFirstStartToTheStory =
+    "expect Sign in with\npress Not now\nexpect CONTINUE S3\npress CONTINUE S3\n";
+// The letter shown beside `label` in a pane ("[k] OK", "k OK"); 0 when none is.
+char LetterOf(const std::string& pane, const std::string& label);
+
+// Later starts go straight to the main menu.
+// (The menu takes presses once it has come in.)
+constexpr const char* kToTheStory = "expect CONTINUE S3\npress CONTINUE S3\n";
+// The second start of a guest: the menu offers the social sign-in first.
+constexpr const char* kSecondStartToTheStory =
+    "expect Sign in to keep your progress\npress Close\nexpect CONTINUE S3\npress CONTINUE S3\n";
 
 TEST_F(GameBinaryTest, AHeadlessScriptPlaysAgainstTheEmbeddedServer) {
-    const Ran ran = Headless(std::string("expect Encore\nexpect ") + kFirstLine + "\ntap\nexpect " +
-                             kSecondLine + "\nquit\n");
+    const Ran ran = Headless(std::string("expect Encore\n") + kFirstStartToTheStory + "expect " +
+                             kFirstLine + "\ntap\nexpect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("Enter: go on\n"), std::string::npos) << ran.output;
     EXPECT_TRUE(fs::exists(dir / "data" / "server.db"));
@@ -131,7 +144,9 @@ TEST_F(GameBinaryTest, TheOpeningEpisodePlaysToItsEndWithAnswers) {
 // line again with the heroine drawn anew. Her name comes from a builder visit of an earlier run,
 // written into the embedded backend's database between the two runs.
 TEST_F(GameBinaryTest, TheChangerChangesHerLookAndTheEpisodeGoesOnFromTheSameLine) {
-    ASSERT_EQ(Headless(std::string("expect ") + kFirstLine + "\nquit\n").status, 0);
+    ASSERT_EQ(
+        Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine + "\nquit\n").status,
+        0);
     {
         std::string error;
         auto db =
@@ -218,7 +233,7 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     EXPECT_NE(warned.find(" · Exit  · Back"), std::string::npos) << ran.output;
     const std::string dismissed = ScreenAfter(ran.output, "press OK");
     EXPECT_NE(dismissed.find("  1  Nice to meet you, Rafe.\n"), std::string::npos) << ran.output;
-    EXPECT_NE(dismissed.find(" e Exit  b Back"), std::string::npos) << ran.output;
+    EXPECT_TRUE(std::regex_search(dismissed, std::regex(" [a-z] Exit  [a-z] Back"))) << ran.output;
     EXPECT_EQ(dismissed.find("NOT ENOUGH GEMS"), std::string::npos) << ran.output;
     EXPECT_NE(
         ScreenAfter(ran.output, "expect The sun is up before the drama is.").find("g Gems 10 · "),
@@ -250,8 +265,9 @@ TEST_F(GameBinaryTest, TheWholeSamplePlaysToTheEndOfTheStorySoFar) {
     // Not one wait in the script: every command waited for what it needed.
     EXPECT_EQ(script.find("\nwait "), std::string::npos);
 
-    // Two episodes were opened from the menu, a ticket each.
-    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("Tickets 0\n"),
+    // The two tickets of a new player opened episodes 1 and 2; of the five bought, episode 3 took
+    // one.
+    EXPECT_NE(ScreenAfter(ran.output, "expect Dress to be remembered.").find("Tickets 4\n"),
               std::string::npos)
         << ran.output;
     EXPECT_NE(ran.output.find("New episodes of Summer Heat are on their way."), std::string::npos)
@@ -316,13 +332,14 @@ TEST_F(GameBinaryTest, TheFreeGownIsWornToTheGalaAndCostsNothing) {
 }
 
 TEST_F(GameBinaryTest, StartingAgainResumesAtTheLineWhereThePlayerLeft) {
-    ASSERT_EQ(
-        Headless(std::string("expect ") + kFirstLine + "\ntap\nexpect " + kSecondLine + "\nquit\n")
-            .status,
-        0);
+    ASSERT_EQ(Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine +
+                       "\ntap\nexpect " + kSecondLine + "\nquit\n")
+                  .status,
+              0);
     // The position went up before the backend stopped: nothing was left for the next start.
     EXPECT_FALSE(fs::exists(dir / "data" / "requests.dat"));
-    const Ran again = Headless(std::string("expect ") + kSecondLine + "\nquit\n");
+    const Ran again =
+        Headless(std::string(kSecondStartToTheStory) + "expect " + kSecondLine + "\nquit\n");
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find(kFirstLine), std::string::npos) << again.output;
 }
@@ -352,12 +369,11 @@ TEST_F(GameBinaryTest, AJumpTheContentOrThePlayerCannotTakeSaysSo) {
     const struct {
         const char* options;
         const char* said;
-        const char* then;  // the player's own position is kept
+        const char* then;  // what follows, if anything
     } cases[] = {
         {"--episode 'episode 2' --build Nowhere", "episode 2 has no build \"Nowhere\".", ""},
         {"--episode 'episode 1_s9'",
-         "Cannot start at episode 1_s9: the player's document has no record of season 9.",
-         kFirstLine},
+         "Cannot start at episode 1_s9: the player's document has no record of season 9.", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -366,6 +382,23 @@ TEST_F(GameBinaryTest, AJumpTheContentOrThePlayerCannotTakeSaysSo) {
                                      std::string("expect ") + c.said + "\n" + then + "quit\n");
         EXPECT_EQ(ran.status, 0) << ran.output;
     }
+}
+
+TEST_F(GameBinaryTest, TheAccountSignedInOnTheSheetIsTheAccountOfTheNextStart) {
+    const Ran first = Headless(Fixture("sign_in.txt"));
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(std::regex_search(ScreenAfter(first.output, "type Robin"),
+                                  std::regex("\\[[a-z]\\] Robin +│\n")))
+        << first.output;
+    // Without the sheet this time: the games-service account is chosen and its document, with
+    // the position reached, is read back.
+    const Ran again = Headless(std::string(kToTheStory) + "expect " + kSecondLine + "\nquit\n");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Sign in with"), std::string::npos) << again.output;
+    const std::string log = GuestsLogged();
+    EXPECT_NE(log.find("[SocialAccInitTask] :: Process :: We are logged in with SocialAcc"),
+              std::string::npos);
+    EXPECT_EQ(log.find("refused the request"), std::string::npos) << "the token was accepted";
 }
 
 TEST_F(GameBinaryTest, AFailedExpectationExitsNonZero) {
@@ -488,6 +521,29 @@ protected:
                 << "tmux is not installed: the terminal test needs it (./run setup installs it)";
         }
     }
+
+    // A first start's keys into the story: the sign-in sheet declined (Not now), then the main
+    // menu's Continue, each by the key the screen shows beside it; true once the opening line
+    // shows.
+    static bool ReachTheStory(Tmux& tmux) {
+        const auto shows = [&tmux](const char* text) {
+            return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
+        };
+        for (const char* button : {"Not now", "CONTINUE S3"}) {
+            char letter = 0;
+            if (!tmux.WaitFor([&] {
+                    const std::string pane = tmux.Pane();
+                    letter = pane.find(std::string("[·] ") + button) == std::string::npos
+                                 ? LetterOf(pane, button)
+                                 : 0;
+                    return letter != 0;
+                })) {
+                return false;
+            }
+            tmux.Keys(std::string(1, letter));
+        }
+        return tmux.WaitFor(shows(kFirstLine));
+    }
 };
 
 TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
@@ -497,7 +553,7 @@ TEST_F(GameInTmuxTest, KeysPlayTheGameInATerminal) {
     auto shows = [&](const char* text) {
         return [&tmux, text] { return tmux.Pane().find(text) != std::string::npos; };
     };
-    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     tmux.Keys("Enter");  // the whole line at once
     tmux.Keys("Enter");  // the next line
     ASSERT_TRUE(tmux.WaitFor(shows(kSecondLine))) << tmux.Pane();
@@ -523,8 +579,7 @@ TEST_F(GameInTmuxTest, AResizedTerminalIsDrawnAgainToItsNewSize) {
     Tmux tmux(dir / "tmux");
     ASSERT_TRUE(
         tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string()));
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
-        << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     constexpr size_t kWidth = 60;
     tmux.Resize(static_cast<int>(kWidth), 20);
     // The line is wrapped to the new width, and the status line still sits alone on the last
@@ -546,8 +601,7 @@ TEST_F(GameInTmuxTest, SigtermLeavesThroughTheQuitNotice) {
     // exec: the pane's process is the game itself, not a shell around it.
     ASSERT_TRUE(tmux.Start("exec " + std::string(ENCORE_GAME_BINARY) + " --data-dir " +
                            (dir / "data").string()));
-    ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Pane().find(kFirstLine) != std::string::npos; }))
-        << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     const int pid = tmux.PanePid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -568,7 +622,7 @@ TEST_F(GameInTmuxTest, CtrlZGivesTheTerminalBackAndFgContinuesTheGame) {
     ASSERT_TRUE(tmux.WaitFor(shows("shell$")));
     tmux.Keys("'" + std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string() +
               "' Enter");
-    ASSERT_TRUE(tmux.WaitFor(shows(kFirstLine))) << tmux.Pane();
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     tmux.Keys("C-z");
     ASSERT_TRUE(tmux.WaitFor(shows("Stopped"))) << tmux.Pane();
     EXPECT_EQ(tmux.Pane().find(kFirstLine), std::string::npos);  // the shell's screen is back
@@ -611,6 +665,18 @@ void PlayToRafesQuestion(Tmux& tmux) {
         ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {shown}); })) << tmux.Pane();
         tmux.Keys(key);
     };
+    // A first start: the sign-in offer declined, then the menu's Continue, by their letters.
+    for (const char* button : {"Not now", "CONTINUE S3"}) {
+        char letter = 0;
+        ASSERT_TRUE(tmux.WaitFor([&] {
+            const std::string pane = tmux.Pane();
+            letter = pane.find(std::string("[·] ") + button) == std::string::npos
+                         ? LetterOf(pane, button)
+                         : 0;
+            return letter != 0;
+        })) << tmux.Pane();
+        tmux.Keys(std::string(1, letter));
+    }
     step("nobody's secrets.", "Enter");
     step("let's see who you are.", "Enter");
     // The builder, taken as it comes: each button by the letter the screen shows beside it.
@@ -636,11 +702,14 @@ TEST_F(GameInTmuxTest, TheFirstAnswersReadWholeAt80x24AndAtTheSmallestSize) {
     ASSERT_TRUE(tmux.Start(
         std::string(ENCORE_GAME_BINARY) + " --data-dir " + (dir / "data").string(), 80, 24));
     PlayToRafesQuestion(tmux);
+    const char exitKey = LetterOf(tmux.Pane(), "Exit");
+    ASSERT_NE(exitKey, 0) << tmux.Pane();
+    const std::string exitShown = std::string(" ") + exitKey + " Exit";
     EXPECT_TRUE(ShowsAll(tmux, {" Villa pool", "With you: Rafe (lifeguard, happy)", "  RAFE\n",
                                 "  You must be the new arrival. I'm Rafe. I keep people from "
                                 "drowning. Mostly in\n  the pool.\n",
                                 "  1  Nice to meet you, Rafe.\n", "  2  Only mostly?\n",
-                                "12 gems\n", " e Exit  b Back"}))
+                                "12 gems\n", " Exit  ", " Back "}))
         << tmux.Pane();
 
     // The smallest terminal the game plays in still shows the speaker, the whole line and the
@@ -671,11 +740,11 @@ TEST_F(GameInTmuxTest, TheFirstAnswersReadWholeAt80x24AndAtTheSmallestSize) {
     const char ok = LetterOf(warned, "OK");
     ASSERT_NE(ok, 0) << warned;
     tmux.Keys("1");
-    tmux.Keys("e");
+    tmux.Keys(std::string(1, exitKey));
     tmux.Keys(std::string(1, ok));
     ASSERT_TRUE(tmux.WaitFor([&] { return !ShowsAll(tmux, {"NOT ENOUGH GEMS"}); })) << tmux.Pane();
     // Neither the answer nor Exit was taken under the warning.
-    EXPECT_TRUE(ShowsAll(tmux, {"  RAFE\n", "  1  Nice to meet you, Rafe.", " e Exit"}))
+    EXPECT_TRUE(ShowsAll(tmux, {"  RAFE\n", "  1  Nice to meet you, Rafe.", exitShown.c_str()}))
         << tmux.Pane();
     tmux.Keys("1");
     EXPECT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"Dinner in ten"}); })) << tmux.Pane();
@@ -757,6 +826,7 @@ TEST_F(GameInTmuxTest, KeyLettersStayTheSameAcrossAConnectionError) {
     ASSERT_TRUE(tmux.Start(std::string(ENCORE_GAME_BINARY) + " --data-dir " +
                                (dir / "data").string() + " --server " + server.Url(),
                            80, 24));
+    ASSERT_TRUE(ReachTheStory(tmux)) << tmux.Pane();
     ASSERT_TRUE(tmux.WaitFor([&] { return ShowsAll(tmux, {"nobody's secrets."}); })) << tmux.Pane();
     const char exit = LetterOf(tmux.Pane(), "Exit");
     const char music = LetterOf(tmux.Pane(), "Music");
@@ -783,7 +853,8 @@ TEST_F(GameInTmuxTest, KeyLettersStayTheSameAcrossAConnectionError) {
     // taps had led the player there), with the letters of before.
     ASSERT_TRUE(tmux.WaitFor([&] {
         const std::string pane = tmux.Pane();
-        for (const char* button : {"Go on", "Choose", "Confirm", "Finish"}) {
+        for (const char* button :
+             {"Go on", "Choose", "Confirm", "Finish", "Not now", "CONTINUE S3"}) {
             if (const char letter = LetterOf(pane, button); letter != 0) {
                 tmux.Keys(std::string(1, letter));
             }
@@ -814,7 +885,7 @@ TEST_F(GameBinaryTest, GemsBoughtInTheShopPayForAPremiumAnswer) {
 // A purchase paid in the store while the game dies before crediting it is delivered again at the
 // next start and credited then, once: a third start finds the same balance.
 TEST_F(GameBinaryTest, APurchasePaidBeforeTheGameWasKilledIsCreditedOnceAtTheNextStart) {
-    const Ran killed = Headless(std::string("expect ") + kFirstLine +
+    const Ran killed = Headless(std::string(kFirstStartToTheStory) + "expect " + kFirstLine +
                                 "\nexpect Gems 10\npress ShopButton\nexpect $1.99\n"
                                 "store hold\npress Buy diamonds_20\npress StoreBuyButton\nkill\n");
     EXPECT_NE(killed.output.find("> kill"), std::string::npos) << killed.output;
@@ -823,9 +894,11 @@ TEST_F(GameBinaryTest, APurchasePaidBeforeTheGameWasKilledIsCreditedOnceAtTheNex
     kept << orders.rdbuf();
     ASSERT_NE(kept.str().find("diamonds_20"), std::string::npos) << "paid, not yet credited";
 
-    const Ran next = Headless(std::string("expect ") + kFirstLine + "\nexpect Gems 30\nquit\n");
+    const Ran next = Headless(std::string(kSecondStartToTheStory) + "expect " + kFirstLine +
+                              "\nexpect Gems 30\nquit\n");
     EXPECT_EQ(next.status, 0) << next.output;
-    const Ran third = Headless(std::string("expect ") + kFirstLine +
+    // (The third start's menu does not offer the sign-in again.)
+    const Ran third = Headless(std::string(kToTheStory) + "expect " + kFirstLine +
                                "\nexpect Gems 30\nwait 1\nexpect Gems 30\nquit\n");
     EXPECT_EQ(third.status, 0) << third.output;
     EXPECT_EQ(third.output.find("Gems 50"), std::string::npos) << third.output;
@@ -843,9 +916,10 @@ TEST_F(GameBinaryTest, TheFirstDaysRewardIsClaimedOnce) {
 // Offline at start, rewarded ads fail to load; once the device is back online a retry loads one
 // and the shop's ad button plays it.
 TEST_F(GameBinaryTest, AdsThatFailedToLoadAtStartComeOnceTheDeviceIsOnline) {
-    const Ran ran = Headless(std::string("ads offline\nexpect ") + kFirstLine +
-                             "\nwait 5\npress ShopButton\nads online\nwait 8\n"
-                             "press WatchAdButton\nexpect s left for the reward\n");
+    const Ran ran =
+        Headless(std::string("ads offline\n") + kFirstStartToTheStory + "expect " + kFirstLine +
+                 "\nwait 5\npress ShopButton\nads online\nwait 8\n"
+                 "press WatchAdButton\nexpect s left for the reward\n");
     ASSERT_EQ(ran.status, 0) << ran.output;
     const std::string log = GuestsLogged();
     size_t failures = 0;

@@ -27,6 +27,7 @@
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
 #include "server/ServerHarness.h"
+#include "support/GameStart.h"
 
 #ifdef ENCORE_PACKED_CONTENT_DIR
 
@@ -76,11 +77,7 @@ protected:
     // Steps the engine until `done` holds, for at most 30 s of real time.
     bool RunUntil(const std::function<bool()>& done) { return engine->RunUntil(done, 30.0); }
 
-    static bool InEpisodePlayer() {
-        auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
-        return manager != nullptr &&
-               manager->_player->StateAs<Model::PlayerStates::EpisodePlayerState>() != nullptr;
-    }
+    static bool InMainMenu() { return GameStart::InMainMenu(); }
     static bool QueueEmpty() { return GameCore::server().queueOfRequests.empty(); }
     bool ErrorScreenUp() const {
         return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
@@ -113,11 +110,12 @@ protected:
     std::unique_ptr<EncoreServer::Server> server;
     std::unique_ptr<httplib::Client> client;
     Flow::LaunchSettings launch;
+    GameStart::ScriptedSignIn signIn;
 };
 
 TEST_F(AccountSecretsOverHttpTest, ANewGuestKeepsItsSecretAndReadsItsDocumentBackAfterARestart) {
     StartGame();
-    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    ASSERT_TRUE(RunUntil([] { return InMainMenu() && QueueEmpty(); }));
     const std::string id = launch.guestId;
     const std::optional<std::string> secret = AccountSecrets(SecretsFile()).Find(id);
     ASSERT_TRUE(secret.has_value()) << "the secret of the created account is kept";
@@ -135,7 +133,7 @@ TEST_F(AccountSecretsOverHttpTest, ANewGuestKeepsItsSecretAndReadsItsDocumentBac
 
     log.clear();
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     EXPECT_EQ(launch.guestId, id);
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(id));
@@ -149,7 +147,7 @@ TEST_F(AccountSecretsOverHttpTest, ANewGuestKeepsItsSecretAndReadsItsDocumentBac
 
 TEST_F(AccountSecretsOverHttpTest, ARequestWithAnotherSecretIsRefusedAndTheServerKeepsTheDocument) {
     StartGame();
-    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    ASSERT_TRUE(RunUntil([] { return InMainMenu() && QueueEmpty(); }));
     const std::string id = launch.guestId;
     const std::optional<std::string> secret = AccountSecrets(SecretsFile()).Find(id);
     ASSERT_TRUE(secret.has_value());
@@ -167,7 +165,7 @@ TEST_F(AccountSecretsOverHttpTest, ARequestWithAnotherSecretIsRefusedAndTheServe
     log.clear();
     StartGame();
     ASSERT_TRUE(RunUntil([this] { return Logged("the kept secret is not this account's"); }));
-    EXPECT_FALSE(InEpisodePlayer());
+    EXPECT_FALSE(InMainMenu());
     EXPECT_FALSE(Logged(kWrongSecret));
 
     const Answer after = Post("/read", id, std::nullopt, *secret);

@@ -19,6 +19,12 @@ struct LaunchSettings {
     std::filesystem::path dataDirectory;
     // Where to start the story instead of the player's position (writers and tests).
     std::optional<StoryJump> jump;
+    // The product-analytics log service's key (32 hexadecimal digits); the local log only needs
+    // one to count as started.
+    std::string productLogKey;
+    // The key the sandbox sign-in provider signs identity tokens with; the backend checks them
+    // with the same key. Empty: sign-in tokens are refused.
+    std::string signInKey;
 };
 
 }  // namespace Flow

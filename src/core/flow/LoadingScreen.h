@@ -1,7 +1,8 @@
-// The loading screen (the scene the application object opens after the first one): the game's
-// name, a status line saying what the start-up is doing, a progress bar ("Progress", a filled
-// image) for the content download and a notice line ("Notice", usually empty) for what the player
-// should know about this start. The start-up sequence runs on its canvas.
+// The loading screens: the preloader (scene 1), where the start-up runs, and the episode download
+// the stand-in screens open. Both show the game's name, a loading line with its animated dots, a
+// progress bar ("Progress", a filled image) and a notice line ("Notice", usually empty) for what
+// the player should know about this start; the preloader also has the first-launch line and the
+// download panel.
 #pragma once
 
 namespace Engine {
@@ -13,9 +14,14 @@ namespace Flow {
 class LoadingScreen {
 public:
     static constexpr const char* kSceneName = "Loading";
+    static constexpr const char* kEpisodeSceneName = "EpisodeLoading";
+    // After the numbered screens and the connection error scene.
+    static constexpr int kEpisodeBuildIndex = 9;
 
-    // Builds the scene's objects into the scene being loaded.
+    // Builds the preloader's objects into the scene being loaded.
     static void Build(Engine::Scene& scene);
+    // Builds the episode download's objects into the scene being loaded.
+    static void BuildEpisodeDownload(Engine::Scene& scene);
 };
 
 }  // namespace Flow

@@ -1,6 +1,7 @@
 // Wiring of the start-up services, and the local files saved on pause, focus loss and quit.
 #include "core/flow/StartupServices.h"
 
+#include "backend/AccountLoader.h"
 #include "backend/AccountSecrets.h"
 #include "backend/AuthorizingHttp.h"
 #include "backend/ConfigurationManager.h"
@@ -12,11 +13,14 @@
 #include "core/windows/ErrorWindow.h"
 #include "core/windows/WindowManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/AnalyticsLog.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/InstallationId.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/RemoteConfig.h"
+#include "social/SignInAccounts.h"
+#include "social/SocialAuth.h"
 
 namespace Flow {
 
@@ -59,6 +63,16 @@ void StartupServices::Configure() {
         InternetErrorScene::Register(engine.scenes());
     }
     GameCore::server().Attach(&_errorObserver);
+    // The platform's analytics counts the sessions of this device (the main menu's sign-in offer
+    // reads the count).
+    Platform::AnalyticsLog::BeginSession();
+    // Sign-outs return to the guest id; the sandbox sign-in signs with the launch's key; the
+    // account loading writes the platform of the account in use.
+    SignInAccounts::SetGuestId(launch.guestId);
+    SignInAccounts::SetSandboxKey(launch.signInKey);
+    AccountLoader::Device().socialPlatform = [] {
+        return GameCore::social().currentSocialPlatform;
+    };
     Log("services configured for " + launch.serverUrl + " in " +
         Platform::DataDirectory::Root().string());
 }

@@ -5,6 +5,8 @@
 
 #include "core/base/Dbg.h"
 #include "core/base/SystemConstants.h"
+#include "core/flow/LoadingScreen.h"
+#include "core/player/GlobalScreenState.h"
 #include "core/player/PlayerManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/widgets/Button.h"
@@ -60,7 +62,7 @@ void StartupUnbuiltScreen::GoOn() {
         manager->_player->TransitionTo(nullptr);
     }
     Dbg::Log("[Startup] :: going on from a screen that is not built yet", Dbg::Cyan);
-    Engine::Current().scenes().LoadScene(static_cast<int>(Scene::Preloader));
+    Engine::Current().scenes().LoadScene(LoadingScreen::kEpisodeSceneName);
 }
 
 }  // namespace Flow

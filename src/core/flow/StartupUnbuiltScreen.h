@@ -1,7 +1,8 @@
 // Stand-ins for the numbered screens that are not built yet (the main menu, the character
 // builder, the global screen, the dressing-up screen): the screen's name, a line saying so, and a
 // "Go on" button that leaves the current screen state (which writes what it decided, such as the
-// next episode) and opens the loading screen, which downloads the episode now current and opens it.
+// next episode) and opens the episode download, which downloads the episode now current and opens
+// it.
 #pragma once
 
 #include "platform/engine/Component.h"

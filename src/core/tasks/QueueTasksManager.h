@@ -7,7 +7,9 @@
 //   queue.StartProcessing({});
 //   owner.StartCoroutine(queue.Processing([] { /* all done */ }));
 //
-// A task that never finishes holds the queue for good; nothing times out.
+// A task that never finishes holds the queue for good; nothing times out here (the start-up
+// watches its tasks' time itself). Dropping the manager drops the run: the finish of a task
+// started by it then starts nothing.
 #pragma once
 
 #include <deque>
@@ -29,6 +31,10 @@ public:
 
     // Tasks not yet finished, the running one included.
     int TasksCount() const { return static_cast<int>(_tasksQueue->size()); }
+    // The task running now (the front of the queue), or nullptr when all are done.
+    const ATask* Running() const {
+        return _tasksQueue->empty() ? nullptr : _tasksQueue->front().get();
+    }
 
 private:
     // Shared with the tasks' finish steps (weakly) and the Processing routine, so neither touches

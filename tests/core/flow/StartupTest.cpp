@@ -1,11 +1,11 @@
 // The game's start against the reference server on 127.0.0.1 with a temporary data directory: a
-// fresh start opens the current episode with a loaded document and its bundles, and records the
-// session start in both analytics files; a second start over the same data directory is the same
-// account, with what the first run saved on quitting (a damaged copy of the guest id does not
-// change that; only both damaged make a new guest, said on the loading screen); with the server
-// down, or a bundle missing on it, the connection error screen comes up, and its retry once the
-// server can answer carries on. The engine runs on the manual clock; waits for the server are
-// bounded.
+// fresh start enters the main menu with a loaded document and the posters, and records the
+// session start in both analytics files; the main menu's stand-in opens the current episode; a
+// second start over the same data directory is the same account, with what the first run saved on
+// quitting (a damaged copy of the guest id does not change that; only both damaged make a new
+// guest, said on the loading screen); with the server down, or a bundle missing on it, the
+// connection error screen comes up, and its retry once the server can answer carries on. The engine
+// runs on the manual clock; waits for the server are bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,10 @@
 #include "core/base/SystemConstants.h"
 #include "core/flow/App.h"
 #include "core/flow/GameScenes.h"
+#include "core/flow/GameStartFixture.h"
 #include "core/flow/GuestId.h"
 #include "core/flow/LaunchSettings.h"
+#include "core/flow/LoadingScreen.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/GlobalScreenState.h"
 #include "core/player/MainMenuState.h"
@@ -43,78 +45,12 @@
 #include "platform/services/AnalyticsLog.h"
 #include "server/Server.h"
 #include "story/player/EpisodeModel.h"
+#include "support/GameStart.h"
 
 namespace {
 
-class StartupTest : public CoreFixture {
+class StartupTest : public GameStartFixture {
 protected:
-    StartupTest() : content(ENCORE_PACKED_CONTENT_DIR) { EXPECT_TRUE(StartServer(0)); }
-
-    ~StartupTest() override {
-        engine.reset();  // the request queue and its client go before the server
-        server.reset();
-        App::UploadObserverFactory() = {};
-        Platform::AnalyticsLog::ResetShared();
-    }
-
-    // Serves the packed sample content from a database in the data directory.
-    bool StartServer(int port) {
-        server.reset();
-        EncoreServer::ServerOptions options;
-        options.port = port;
-        options.databasePath = (dataDir / "server.db").string();
-        options.contentFolder = content.string();
-        options.logLevel = EncoreServer::LogLevel::None;
-        server = std::make_unique<EncoreServer::Server>(options);
-        const auto started = server->Start();
-        EXPECT_TRUE(started.Ok()) << started.error;
-        serverPort = started.port;
-        return started.Ok();
-    }
-
-    // A new run of the game over the data directory, as the front end starts it: the guest id is
-    // the installation id kept there.
-    void StartGame() {
-        engine.reset();
-        SingletonRegistry::DropAll();
-        Platform::Preferences::ResetShared();
-        Platform::AnalyticsLog::ResetShared();
-        engine = std::make_unique<Engine::Engine>();
-        launch.serverUrl = "http://127.0.0.1:" + std::to_string(serverPort);
-        launch.dataDirectory = dataDir;
-        Flow::GuestId::Read(launch);
-        engine->scenes().LoadScene(Flow::RegisterGameScenes(*engine, launch));
-        engine->Step(Engine::Engine::kDefaultFrameTime);
-    }
-
-    // Steps the engine until `done` holds, for at most 30 s of real time, noting the fullest the
-    // loading screen's bar was seen and the last notice it showed.
-    bool RunUntil(const std::function<bool()>& done) {
-        return engine->RunUntil(
-            [&] {
-                if (Engine::GameObject* bar = engine->Find("Progress")) {
-                    if (const auto* image = bar->GetComponent<Engine::Image>()) {
-                        fullestBar = std::max(fullestBar, image->fillAmount);
-                    }
-                }
-                if (Engine::GameObject* notice = engine->Find("Notice")) {
-                    seenNotice = notice->GetComponent<Engine::Text>()->text();
-                }
-                return done();
-            },
-            30.0);
-    }
-
-    static bool InEpisodePlayer() {
-        auto* manager = Managers::PlayerManager::PlayerManager::FromGameManager();
-        return manager != nullptr &&
-               manager->_player->StateAs<Model::PlayerStates::EpisodePlayerState>() != nullptr &&
-               Engine::Engine::Current().scenes().GetSceneByBuildIndex(
-                   static_cast<int>(Constants::System::Scene::EpisodePlayer)) != nullptr;
-    }
-    bool ErrorScreenUp() const {
-        return engine->scenes().GetSceneByName(Constants::System::kInternetErrorScene) != nullptr;
-    }
     // What an episode's end does: `next` becomes the current episode, then the main menu (a
     // stand-in here) opens.
     bool EndTheEpisodeInto(int next) {
@@ -137,35 +73,35 @@ protected:
         ADD_FAILURE() << "cannot remove the data directory: " << ec.message();
     }
 
-    // The fresh start's end state: the document loaded and the bundles of a new account's
-    // current episode (the first of season 3) there, the bar seen full.
-    void ExpectEpisodeOpened() {
+    // The fresh start's end state: the guest's document loaded, the newest season's posters
+    // and the current season's (the third) there, the bar seen at its last step.
+    void ExpectMainMenu() {
         ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
         EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(launch.guestId));
+        EXPECT_NE(GameCore::bundles().FindBundle("posters_s4"), nullptr);
+        EXPECT_NE(GameCore::bundles().FindBundle("posters_s3"), nullptr);
+        EXPECT_FLOAT_EQ(fullestBar, 11.0f / 12.0f);
+    }
+    // The episode's end state: the bundles of a new account's current episode (the first of
+    // season 3) there.
+    void ExpectEpisodeOpened() {
         EXPECT_NE(GameCore::bundles().FindBundle("episode 1_s3"), nullptr);
         EXPECT_NE(GameCore::bundles().FindBundle("characters_s3"), nullptr);
-        EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     }
-
-    std::filesystem::path content;
-    std::unique_ptr<EncoreServer::Server> server;
-    int serverPort = 0;
-    Flow::LaunchSettings launch;
-    float fullestBar = 0.0f;
-    std::string seenNotice;
 };
 
-TEST_F(StartupTest, AFreshStartOpensTheCurrentEpisodeWithItsBundlesDownloaded) {
+TEST_F(StartupTest, AFreshStartEntersTheMainMenuWhichOpensTheCurrentEpisode) {
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
-    ExpectEpisodeOpened();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    ExpectMainMenu();
     EXPECT_FALSE(ErrorScreenUp());
-    EXPECT_TRUE(Logged("[Startup] :: entering the episode player"));
+    ASSERT_TRUE(ContinueTheStory());
+    ExpectEpisodeOpened();
 }
 
 TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting) {
     StartGame();
-    ASSERT_TRUE(RunUntil([] { return InEpisodePlayer() && QueueEmpty(); }));
+    ASSERT_TRUE(RunUntil([] { return InMainMenu() && QueueEmpty(); }));
     const std::string firstId = launch.guestId;
     // Changed without an upload of its own: only the quit hook sends it.
     NewStorage& storage = *GameCore::playerInfo().Storage;
@@ -176,7 +112,7 @@ TEST_F(StartupTest, ASecondStartIsTheSameAccountWithWhatTheFirstSavedOnQuitting)
     ASSERT_TRUE(RunUntil(QueueEmpty));
 
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     EXPECT_EQ(launch.guestId, firstId);
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_EQ(GameCore::playerInfo().Storage->id.Value(), NullableString(firstId));
@@ -195,7 +131,7 @@ TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAnd
         {"both damaged", {"analytics_session.json", "installation_id.json"}, false},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = launch.guestId;
@@ -205,7 +141,7 @@ TEST_F(StartupTest, ANewGuestMadeForDamagedGuestFilesIsSaidOnTheLoadingScreenAnd
         log.clear();
         seenNotice.clear();
         StartGame();
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         EXPECT_EQ(launch.guestId == before, c.sameGuest);
         EXPECT_EQ(seenNotice, c.sameGuest ? "" : Flow::GuestId::kLostNotice);
         EXPECT_EQ(Logged("<color=#FF0000>[GuestId] :: Read :: the saved guest id is damaged"),
@@ -229,7 +165,7 @@ TEST_F(StartupTest, AKeptGuestIdTheServerWouldRefuseIsDamagedAndANewGuestPlays) 
         seenNotice.clear();
         StartGame();
         EXPECT_NE(launch.guestId, c.id);
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         EXPECT_FALSE(ErrorScreenUp());
         EXPECT_EQ(seenNotice, Flow::GuestId::kLostNotice);
     }
@@ -247,7 +183,7 @@ TEST_F(StartupTest, ADataDirectoryRemovedWhilePlayingKeepsTheGuestOnceTheGamePau
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartGame();
-        ASSERT_TRUE(RunUntil(InEpisodePlayer));
+        ASSERT_TRUE(RunUntil(InMainMenu));
         const std::string guest = launch.guestId;
         RemoveDataDirectory();
         c.notice(*engine);
@@ -267,7 +203,7 @@ TEST_F(StartupTest, AGameStartRecordsTheSessionStartInBothAnalyticsFiles) {
         {"product_log.jsonl", "Session start"},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     for (const auto& c : cases) {
         const auto entries = Platform::AnalyticsLog(dataDir / c.file).Entries();
         const auto sessionStart = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
@@ -287,7 +223,7 @@ TEST_F(StartupTest, GoingToTheBackgroundOrLosingFocusWritesThePreferences) {
         {"focus loss", [](Engine::Engine& e) { e.SendApplicationFocus(false); }},
     };
     StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(RunUntil(InMainMenu));
     int value = 0;
     for (const auto& c : cases) {
         Platform::Preferences::Shared().SetInt("startupTestKey", ++value);
@@ -307,12 +243,12 @@ TEST_F(StartupTest, WithTheServerDownTheErrorScreenComesUpAndItsRetryCarriesOn) 
     // The screen stays up and nothing moves on while the server is away.
     engine->RunFor(2.0);
     EXPECT_TRUE(ErrorScreenUp());
-    EXPECT_FALSE(InEpisodePlayer());
+    EXPECT_FALSE(InMainMenu());
 
     ASSERT_TRUE(StartServer(port));
     ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
-    ExpectEpisodeOpened();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    ExpectMainMenu();
     EXPECT_FALSE(ErrorScreenUp());
 }
 
@@ -327,6 +263,10 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     content = partial;
     ASSERT_TRUE(StartServer(0));
     StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    // What a stand-in screen's "Go on" opens: the episode download.
+    fullestBar = 0.0f;
+    engine->scenes().LoadScene(Flow::LoadingScreen::kEpisodeSceneName);
     ASSERT_TRUE(RunUntil([this] { return ErrorScreenUp(); }));
     ASSERT_NE(GameCore::playerInfo().Storage, nullptr);
     EXPECT_LT(fullestBar, 1.0f);
@@ -341,6 +281,7 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
     ASSERT_TRUE(Engine::Input::Tap(*engine, "RetryButton"));
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ExpectEpisodeOpened();
+    EXPECT_FLOAT_EQ(fullestBar, 1.0f);
     // The account and the bundles already there were kept, not fetched again.
     EXPECT_FALSE(Logged("Loading user started"));
     EXPECT_FALSE(Logged("/bundles/characters_s3"));
@@ -348,8 +289,7 @@ TEST_F(StartupTest, ABundleMissingOnTheServerStopsTheDownloadAndTheRetryFetchesO
 }
 
 TEST_F(StartupTest, AnEpisodeEndingInTheMainMenuGoesOnWithTheNextEpisodeFromIt) {
-    StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(StartIntoTheEpisode());
     ASSERT_TRUE(EndTheEpisodeInto(2));
     log.clear();
 
@@ -360,8 +300,7 @@ TEST_F(StartupTest, AnEpisodeEndingInTheMainMenuGoesOnWithTheNextEpisodeFromIt) 
 }
 
 TEST_F(StartupTest, AHubDialogueIsPlayedInTheEpisodeWithTheHubStillStored) {
-    StartGame();
-    ASSERT_TRUE(RunUntil(InEpisodePlayer));
+    ASSERT_TRUE(StartIntoTheEpisode());
     // What an end node into the hub does.
     Managers::PlayerManager::PlayerManager::FromGameManager()->_player->TransitionTo(
         std::make_shared<Model::PlayerStates::GlobalScreenState>(
@@ -378,7 +317,10 @@ TEST_F(StartupTest, AHubDialogueIsPlayedInTheEpisodeWithTheHubStillStored) {
 }
 
 TEST_F(StartupTest, AnEpisodeTheContentDoesNotHaveYetEndsTheStoryForNowWithoutAnErrorScreen) {
+    // Into the episode as a stand-in's "Go on" takes the player, without the menu's ticket.
     StartGame();
+    ASSERT_TRUE(RunUntil(InMainMenu));
+    engine->scenes().LoadScene(Flow::LoadingScreen::kEpisodeSceneName);
     ASSERT_TRUE(RunUntil(InEpisodePlayer));
     ASSERT_TRUE(EndTheEpisodeInto(4));  // the sample content has three episodes of this season
     ASSERT_TRUE(RunUntil([this] { return Engine::Input::Tap(*engine, "ContinueButton"); }));

@@ -164,7 +164,8 @@ std::string EmbeddedServer::ContentFolderProblem(const std::filesystem::path& fo
 }
 
 std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
-                                  const std::string& contentFolder, bool logErrors) {
+                                  const std::string& contentFolder, bool logErrors,
+                                  const std::string& signInKey) {
     EncoreServer::ServerOptions options;
     options.address = "127.0.0.1";
     const std::filesystem::path database = dataDirectory / kDatabaseName;
@@ -174,6 +175,7 @@ std::string EmbeddedServer::Start(const std::filesystem::path& dataDirectory,
     }
     options.databasePath = database.string();
     options.auth = EncoreServer::AuthMode::On;
+    options.signInKey = signInKey;
     options.contentFolder = contentFolder;
     // Its log goes to stderr, which is the player's terminal: quiet unless asked.
     options.logLevel = logErrors ? EncoreServer::LogLevel::Error : EncoreServer::LogLevel::None;

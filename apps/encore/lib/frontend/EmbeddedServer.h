@@ -37,8 +37,9 @@ public:
     // Starts serving. Returns an empty text when listening, else why not. A database file that is
     // damaged is never opened or changed: the text then names it and gives the command that moves
     // it aside, for the player to run.
+    // `signInKey` checks the sandbox sign-in's tokens (the game signs them with the same key).
     std::string Start(const std::filesystem::path& dataDirectory, const std::string& contentFolder,
-                      bool logErrors);
+                      bool logErrors, const std::string& signInKey = {});
     // Stops serving; requests in flight finish first. Idempotent.
     void Stop();
     // "http://127.0.0.1:PORT" once started.

@@ -1,7 +1,7 @@
 // Start-up, the terminal loop and the headless run.
 #include "frontend/Game.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <cctype>
 #include <cerrno>
@@ -27,6 +27,7 @@
 #include "platform/engine/widgets/InputField.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/DataDirectory.h"
+#include "platform/services/SandboxIdentity.h"
 
 namespace Frontend {
 
@@ -94,6 +95,7 @@ std::string Game::Start() {
     }
     Platform::AnalyticsLog::ResetShared();
     Flow::GuestId::Read(_launch);
+    ReadKeySettings();
 
     if (_options.serverUrl.empty()) {
         _server = std::make_unique<EmbeddedServer>();
@@ -104,7 +106,13 @@ std::string Game::Start() {
         if (std::string problem = EmbeddedServer::ContentFolderProblem(content); !problem.empty()) {
             return problem;
         }
-        if (std::string error = _server->Start(_launch.dataDirectory, content, _options.verbose);
+        if (_launch.signInKey.empty()) {
+            // The embedded backend and this game share a key of this run: tokens are signed anew
+            // at every start, so none needs to outlive it.
+            _launch.signInKey = Platform::SandboxIdentity::GenerateKey();
+        }
+        if (std::string error =
+                _server->Start(_launch.dataDirectory, content, _options.verbose, _launch.signInKey);
             !error.empty()) {
             Dbg::Log("Encore: " + error, Dbg::Red);
             return error;
@@ -122,6 +130,17 @@ std::string Game::Start() {
     _engine->scenes().LoadScene(first);
     _engine->Step(Engine::Engine::kDefaultFrameTime);  // the load takes effect at a frame's end
     return "";
+}
+
+void Game::ReadKeySettings() {
+    // Keys are settings of the environment, never of the command line (which any local user can
+    // read) and never built in.
+    if (const char* key = std::getenv("ENCORE_SIGN_IN_KEY"); key != nullptr) {
+        _launch.signInKey = key;
+    }
+    const char* logKey = std::getenv("ENCORE_PRODUCT_LOG_KEY");
+    // The log is written locally only; without a service key it is still started, as "local".
+    _launch.productLogKey = logKey != nullptr && *logKey != '\0' ? logKey : "local";
 }
 
 bool Game::HandleKey(char key) {

@@ -75,6 +75,9 @@ public:
     std::vector<std::string> Picture(int width, int height);
 
 private:
+    // The sign-in and product-log keys from the environment (ENCORE_SIGN_IN_KEY,
+    // ENCORE_PRODUCT_LOG_KEY).
+    void ReadKeySettings();
     // Ctrl-Z: the pause notice, the process stopped until the shell continues it, the resume.
     void Suspend(Terminal& terminal);
 

@@ -1,6 +1,8 @@
 // The walk over the loaded scenes that turns widget state into screen items.
 #include "frontend/ScreenCapture.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "platform/engine/widgets/Canvas.h"
 #include "platform/engine/widgets/CanvasGroup.h"
 #include "platform/engine/widgets/Image.h"
+#include "platform/engine/widgets/InputField.h"
 #include "platform/engine/widgets/PointerHandler.h"
 #include "platform/engine/widgets/RectTransform.h"
 #include "platform/engine/widgets/Selectable.h"

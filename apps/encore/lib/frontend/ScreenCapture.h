@@ -24,6 +24,10 @@ namespace Engine {
 class Engine;
 }
 
+namespace Engine {
+class InputField;
+}
+
 namespace Frontend {
 
 class ScreenCapture {

@@ -1,5 +1,7 @@
 #include "server/AccountCredentials.h"
 
+#include "platform/services/SandboxIdentity.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -138,6 +140,16 @@ std::optional<CredentialDigest> AccountSecret::FromHex(std::string_view hex) {
         digest[i] = static_cast<unsigned char>(high * 16 + low);
     }
     return digest;
+}
+
+SandboxSignInVerifier::SandboxSignInVerifier(std::string key) : _key(std::move(key)) {}
+
+bool SandboxSignInVerifier::Vouches(std::string_view id, std::string_view token) {
+    return Platform::SandboxIdentity(_key).Vouches(id, token);
+}
+
+bool SandboxSignInVerifier::Governs(std::string_view id) {
+    return Platform::SandboxIdentity::IsSandboxId(id);
 }
 
 }  // namespace EncoreServer

@@ -51,6 +51,21 @@ public:
     virtual ~SignInVerifier() = default;
     // Whether `token` is a valid token of the service for account `id`.
     virtual bool Vouches(std::string_view id, std::string_view token) = 0;
+    // Whether `id` is an account of the service, which only its tokens may act for: no secret
+    // is issued for it and it is never claimed.
+    virtual bool Governs(std::string_view id) = 0;
+};
+
+// The sandbox sign-in provider's tokens (docs/sign-in.md), checked with the sign-in key. Its ids
+// are governed whether or not a key is set: without one, no request may act for them.
+class SandboxSignInVerifier : public SignInVerifier {
+public:
+    explicit SandboxSignInVerifier(std::string key);
+    bool Vouches(std::string_view id, std::string_view token) override;
+    bool Governs(std::string_view id) override;
+
+private:
+    std::string _key;
 };
 
 }  // namespace EncoreServer

@@ -84,6 +84,20 @@ AccountGate::Outcome AccountGate::Issue(Operation operation, const RequestBody& 
     return outcome;
 }
 
+AccountGate::Outcome AccountGate::HandleSignedIn(Operation operation, const RequestBody& request,
+                                                 std::string_view authorization,
+                                                 const std::string& client) {
+    // Only the sign-in service's token acts for its accounts, whatever the account's state: no
+    // secret is issued, so a second device signed in to the same account reaches the document.
+    const auto credential = PresentedCredential::FromHeader(authorization);
+    if (!credential || credential->kind != CredentialKind::SignInToken ||
+        !_signIn->Vouches(request.id, credential->value)) {
+        return Refuse(client);
+    }
+    std::shared_lock shared(LockFor(request.id));
+    return {Run(operation, request, nullptr), {}};
+}
+
 AccountGate::Outcome AccountGate::Handle(Operation operation, const RequestBody& request,
                                          std::string_view authorization,
                                          const std::string& client) {
@@ -93,6 +107,9 @@ AccountGate::Outcome AccountGate::Handle(Operation operation, const RequestBody&
     if (!_refusals.Allows(client)) {
         return {Answer::Error(429, "too many refused requests from this address; try again later"),
                 {}};
+    }
+    if (_signIn && _signIn->Governs(request.id)) {
+        return HandleSignedIn(operation, request, authorization, client);
     }
     const bool creates =
         operation == Operation::Create || (operation == Operation::Update && request.insert);

@@ -7,7 +7,9 @@
 //   - an account with a stored secret needs "Authorization: Bearer <secret>"; without it the
 //     answer is 401 and nothing changes;
 //   - an account from before secrets (none stored) is claimed by its first request, which gets
-//     the secret the way a creation does; later requests need it.
+//     the secret the way a creation does; later requests need it;
+//   - an account of the sign-in service (SignInVerifier::Governs) needs that service's token,
+//     checked by the verifier, for every request, its creation included; it has no secret.
 //
 // Per client address, creations and claims share one budget and refused credentials another;
 // an exhausted budget answers 429. With AuthMode::Off requests run unchecked and no secret is
@@ -58,6 +60,9 @@ private:
     Check Verify(const std::string& id, const CredentialDigest& stored,
                  std::string_view authorization) const;
     Outcome Refuse(const std::string& client);
+    // A request for an account of the sign-in service: its token or nothing.
+    Outcome HandleSignedIn(Operation operation, const RequestBody& request,
+                           std::string_view authorization, const std::string& client);
     // Issues a secret for `request`'s account and runs the request; under the exclusive lock.
     Outcome Issue(Operation operation, const RequestBody& request, const std::string& client,
                   bool claim);

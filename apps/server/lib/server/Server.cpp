@@ -159,9 +159,12 @@ Server::Started Server::Start() {
     _protocol =
         std::make_unique<DocumentProtocol>(*_store, *_clock, _settings, _options.depthLimit);
     const AuthMode auth = _options.auth.value_or(_settings.auth);
+    _signIn =
+        std::make_unique<SandboxSignInVerifier>(_options.signInKey.value_or(_settings.signInKey));
     _gate = std::make_unique<AccountGate>(
         auth, _accounts.get(), *_store, *_protocol,
-        AccountGate::Limits{_options.creationsPerMinute, _options.refusalsPerMinute});
+        AccountGate::Limits{_options.creationsPerMinute, _options.refusalsPerMinute},
+        _signIn.get());
     _content = std::make_unique<ContentIndex>(_options.contentFolder);
 
     ConnectionLimits limits;

@@ -23,6 +23,7 @@
 namespace EncoreServer {
 
 class AccountGate;
+class SignInVerifier;
 class ContentIndex;
 class DatabaseLock;
 class DocumentProtocol;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<SqliteDocumentStore> _store;
     std::unique_ptr<SqliteAccountStore> _accounts;
     std::unique_ptr<DocumentProtocol> _protocol;
+    std::unique_ptr<SignInVerifier> _signIn;  // before the gate, which points at it
     std::unique_ptr<AccountGate> _gate;
     std::unique_ptr<ContentIndex> _content;
     std::unique_ptr<HttpServer> _http;

@@ -41,6 +41,8 @@ struct ServerOptions {
     std::optional<AuthMode> auth;  // given: overrides the settings file, which defaults to on
     int creationsPerMinute = 10;   // per client address: accounts created or claimed; 0: any
     int refusalsPerMinute = 10;    // per client address: wrong credentials; 0: any
+    // Given: the sandbox sign-in key, over the settings file's "sign_in_key".
+    std::optional<std::string> signInKey;
 };
 
 }  // namespace EncoreServer

@@ -1,5 +1,7 @@
 #include "server/Settings.h"
 
+#include "platform/services/SandboxIdentity.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -54,7 +56,7 @@ Settings::Loaded Settings::FromJson(const Json& json) {
     for (const auto& [key, value] : json.items()) {
         if (key != "new_document" && key != "ticket_refill_below" && key != "ticket_refill_hours" &&
             key != "free_gem_hours" && key != "timer_tolerance_minutes" && key != "auth" &&
-            key != "remote_config") {
+            key != "remote_config" && key != "sign_in_key") {
             loaded.error = "unknown setting \"" + key + "\"";
             return loaded;
         }
@@ -95,6 +97,14 @@ Settings::Loaded Settings::FromJson(const Json& json) {
             return loaded;
         }
         s.auth = v == "on" ? AuthMode::On : AuthMode::Off;
+    }
+    if (json.contains("sign_in_key")) {
+        const Json& v = json["sign_in_key"];
+        if (!v.is_string() || !Platform::SandboxIdentity::IsUsableKey(v.get<std::string>())) {
+            loaded.error = "\"sign_in_key\" must be a text of at least 16 characters";
+            return loaded;
+        }
+        s.signInKey = v.get<std::string>();
     }
     if (json.contains("remote_config")) {
         if (!json["remote_config"].is_object()) {

@@ -25,6 +25,9 @@ struct Settings {
     RefillSettings refill;
     AuthMode auth = AuthMode::On;
     Json remoteConfig = Json::object();  // remote configuration values over the defaults
+    // The key the sandbox sign-in provider signs identity tokens with (docs/sign-in.md); empty:
+    // no sign-in token is accepted.
+    std::string signInKey;
 
     struct Loaded;
     // The settings in file `path`; the error names what is wrong (the settings are then unusable).

@@ -1,5 +1,5 @@
-// The start-up steps and their restart after the connection error screen.
-#include "core/flow/StartupSequence.h"
+// The episode download and its restart after the connection error screen.
+#include "core/flow/EpisodeDownload.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,7 +15,6 @@
 #include "core/flow/StartupServices.h"
 #include "core/player/EpisodePlayerState.h"
 #include "core/player/PlayerManager.h"
-#include "data/NewStorage.h"
 #include "data/PlayerInfo.h"
 #include "platform/bundles/Bundle.h"
 #include "platform/bundles/BundleManifest.h"
@@ -30,7 +29,7 @@ namespace Flow {
 namespace {
 
 void Log(const std::string& text, const Engine::Color& color = Dbg::Cyan) {
-    Dbg::Log("[Startup] :: " + text, color);
+    Dbg::Log("[EpisodeDownload] :: " + text, color);
 }
 
 // A service callback that completes `done`.
@@ -40,18 +39,16 @@ std::function<void()> Completer(const Engine::Completion<>& done) {
 
 }  // namespace
 
-void StartupSequence::Start() {
+void EpisodeDownload::Start() {
     _unloadToken = Engine::Current().scenes().sceneUnloaded.Add([this](Engine::Scene& s) {
         if (s.name == Constants::System::kInternetErrorScene) {
             OnErrorScreenClosed();
         }
     });
-    // Opened again after an episode: the account is there, only the new episode is missing.
-    const bool accountLoaded = GameCore::playerInfo().Storage != nullptr;
-    Run(accountLoaded ? Step::Content : Step::Services);
+    Run(Step::Content);
 }
 
-void StartupSequence::OnDestroy() {
+void EpisodeDownload::OnDestroy() {
     _attemptScope.Cancel();
     if (_unloadToken != 0 && Engine::Engine::HasCurrent()) {
         Engine::Current().scenes().sceneUnloaded.Remove(_unloadToken);
@@ -59,12 +56,12 @@ void StartupSequence::OnDestroy() {
     _unloadToken = 0;
 }
 
-void StartupSequence::Run(Step step) {
+void EpisodeDownload::Run(Step step) {
     _attemptScope = Engine::RoutineScope(*this);
     _attemptScope.Start(RunFrom(step));
 }
 
-Engine::Routine StartupSequence::RunFrom(Step step) {
+Engine::Routine EpisodeDownload::RunFrom(Step step) {
     while (true) {
         _step = step;
         const bool goesOn = co_await RunStep(step);
@@ -75,19 +72,8 @@ Engine::Routine StartupSequence::RunFrom(Step step) {
     }
 }
 
-Engine::Task<bool> StartupSequence::RunStep(Step step) {
+Engine::Task<bool> EpisodeDownload::RunStep(Step step) {
     switch (step) {
-        case Step::Services:
-            co_return ConfigureServices();
-        case Step::PendingRequests:
-            co_await LoadPendingRequests();
-            break;
-        case Step::Settings:
-            co_await FetchSettings();
-            break;
-        case Step::Account:
-            co_await LoadAccount();
-            break;
         case Step::Content:
             co_return co_await DownloadContent();
         case Step::Entry:
@@ -97,96 +83,25 @@ Engine::Task<bool> StartupSequence::RunStep(Step step) {
     co_return true;
 }
 
-void StartupSequence::Show(const std::string& text) {
+void EpisodeDownload::Show(const std::string& text) {
     Log(text);
     if (status != nullptr) {
         status->SetText(text);
     }
 }
 
-bool StartupSequence::ConfigureServices() {
-    StartupServices* services = StartupServices::FromGameManager();
-    if (services == nullptr) {
-        Log("no StartupServices on \"GameManager\": the game cannot start", Dbg::Red);
-        Show("The game could not start.");
-        return false;
-    }
-    services->Configure();
-    _guestId = services->launch.guestId;
-    if (notice != nullptr) {
-        notice->SetText(services->launch.guestNotice);
-    }
-    return true;
-}
-
-Engine::Routine StartupSequence::LoadPendingRequests() {
-    Show("Sending what was saved last time...");
-    const Engine::Completion<> delivered;
-    GameCore::server().LoadRequests(Completer(delivered));
-    co_await delivered;
-}
-
-Engine::Routine StartupSequence::FetchSettings() {
-    Show("Fetching the settings...");
-    const Engine::Completion<> fetched;
-    ConfigurationManager& config = GameCore::config();
-    config._action.push_back(Completer(fetched));
-    config.InitConfigManager(_guestId);
-    co_await fetched;
-}
-
-Engine::Routine StartupSequence::LoadAccount() {
-    Show("Loading your account...");
-    const Engine::Completion<> loaded;
-    GameCore::playerInfo().LoadNewUser(_guestId, Completer(loaded));
-    co_await loaded;
-    JumpIfAsked();
-}
-
-void StartupSequence::JumpIfAsked() {
-    StartupServices* services = StartupServices::FromGameManager();
-    NewStorage* storage = GameCore::playerInfo().Storage.get();
-    if (services == nullptr || !services->launch.jump || storage == nullptr) {
-        return;
-    }
-    const StoryJump& jump = *services->launch.jump;
-    if (std::string problem = jump.Apply(*storage); !problem.empty()) {
-        Log("cannot start at " + jump.EpisodeBundle() + ": " + problem, Dbg::Red);
-        if (notice != nullptr) {
-            notice->SetText("Cannot start at " + jump.EpisodeBundle() + ": " + problem + ".");
-        }
-        return;
-    }
-    Log("starting at " + jump.EpisodeBundle() + ", build " + jump.build);
-}
-
-bool StartupSequence::HasJumpBuild(const Content::Bundle& episode) {
-    StartupServices* services = StartupServices::FromGameManager();
-    if (services == nullptr || !services->launch.jump) {
-        return true;
-    }
-    const std::string& build = services->launch.jump->build;
-    for (const Content::BundleAsset* asset : episode.AssetsOfKind(Content::AssetKind::StoryBuild)) {
-        if (asset->name == build) {
-            return true;
-        }
-    }
-    Show(_episodeBundle + " has no build \"" + build + "\".");
-    return false;
-}
-
-std::string StartupSequence::CurrentEpisodeBundle() {
+std::string EpisodeDownload::CurrentEpisodeBundle() {
     const Model::Scenes::EpisodeModel model;
     return NewBundlesManager::EpisodeBundleName(model.CurrentSeason(), model.CurrentEpisode());
 }
 
-std::string StartupSequence::CurrentEpisodeTitle() {
+std::string EpisodeDownload::CurrentEpisodeTitle() {
     const Model::Scenes::EpisodeModel model;
     return "episode " + std::to_string(model.CurrentEpisodeInt()) + " of season " +
            std::to_string(model.CurrentSeason());
 }
 
-Engine::Task<bool> StartupSequence::DownloadContent() {
+Engine::Task<bool> EpisodeDownload::DownloadContent() {
     _episodeBundle = CurrentEpisodeBundle();
     Show("Downloading " + CurrentEpisodeTitle() + "...");
     if (progress != nullptr) {
@@ -204,7 +119,7 @@ Engine::Task<bool> StartupSequence::DownloadContent() {
     co_return co_await DownloadEpisodeIfOut();
 }
 
-Engine::Task<bool> StartupSequence::DownloadEpisodeIfOut() {
+Engine::Task<bool> EpisodeDownload::DownloadEpisodeIfOut() {
     NewBundlesManager& bundles = GameCore::bundles();
     const std::vector<std::string> listed = bundles.Manifest != nullptr
                                                 ? bundles.Manifest->GetAllAssetBundles()
@@ -217,9 +132,9 @@ Engine::Task<bool> StartupSequence::DownloadEpisodeIfOut() {
         }
         co_return false;
     }
-    Engine::WeakRef<StartupSequence> self(this);
+    Engine::WeakRef<EpisodeDownload> self(this);
     auto onProgress = [self](float amount) {
-        if (StartupSequence* sequence = self.Get(); sequence && sequence->progress) {
+        if (EpisodeDownload* sequence = self.Get(); sequence && sequence->progress) {
             sequence->progress->fillAmount = amount;
         }
     };
@@ -229,7 +144,7 @@ Engine::Task<bool> StartupSequence::DownloadEpisodeIfOut() {
     co_return true;
 }
 
-Engine::Routine StartupSequence::EnterEpisode() {
+Engine::Routine EpisodeDownload::EnterEpisode() {
     if (GameCore::bundles().FindBundle(_episodeBundle) == nullptr) {
         // Reported as loaded but absent: treat it as the failed download it is.
         Log("bundle \"" + _episodeBundle + "\" is missing after its download", Dbg::Red);
@@ -251,24 +166,27 @@ Engine::Routine StartupSequence::EnterEpisode() {
     manager->_player->TransitionTo(std::make_shared<Model::PlayerStates::EpisodePlayerState>());
 }
 
-void StartupSequence::OnErrorScreenClosed() {
+bool EpisodeDownload::HasJumpBuild(const Content::Bundle& episode) {
+    StartupServices* services = StartupServices::FromGameManager();
+    if (services == nullptr || !services->launch.jump) {
+        return true;
+    }
+    const std::string& build = services->launch.jump->build;
+    for (const Content::BundleAsset* asset : episode.AssetsOfKind(Content::AssetKind::StoryBuild)) {
+        if (asset->name == build) {
+            return true;
+        }
+    }
+    Show(_episodeBundle + " has no build \"" + build + "\".");
+    return false;
+}
+
+void EpisodeDownload::OnErrorScreenClosed() {
     switch (_step) {
-        case Step::Services:
-        case Step::PendingRequests:
-            // Queue work only: the queue resends it by itself.
-            return;
-        case Step::Account:
-            // A failed request of the account stays queued and is resent; only a load stopped
-            // outside the queue (the server time) has to start again.
-            if (!GameCore::server().queueOfRequests.empty()) {
-                return;
-            }
-            break;
         case Step::Entry:
             _step = Step::Content;
             [[fallthrough]];
         case Step::Content:
-        case Step::Settings:
             break;
     }
     Log("retrying after the connection error");

@@ -1,15 +1,9 @@
-// The game's start, step by step, on the loading screen: wire the services, deliver the requests
-// an earlier run left on disk, fetch the remote settings, load the guest account, download the
-// current episode's bundles (the progress bar follows), then enter the episode player. An episode
-// the content server does not have yet ends the story for now, with a line saying so.
-//
-// A step that fails brings up the connection error screen and stops. When the player dismisses
-// it, a step that does not resume by itself starts again: the request queue resends its own
-// pending requests, so the step is restarted only when the queue holds none. Nothing done by an
-// earlier step is redone.
-//
-// The steps run in one routine, each awaiting its service's callback. A restart runs them in a
-// new scope, which stops the attempt before; that attempt's late callbacks complete nothing.
+// Opens the current episode from the screens that are not built yet (their "Go on"): downloads
+// the episode's bundles on a loading screen (the progress bar follows), then enters the episode
+// player. An episode the content server does not have yet ends the story for now, with a line
+// saying so. A failed download brings up the connection error screen; its dismissal starts the
+// download again in a new scope, which stops the attempt before, so that attempt's late callbacks
+// complete nothing.
 #pragma once
 
 #include <string>
@@ -21,25 +15,22 @@
 #include "platform/engine/Signal.h"
 #include "platform/engine/Task.h"
 
+namespace Content {
+class Bundle;
+}
+
 namespace Engine {
 class Image;
 class Text;
 }  // namespace Engine
 
-namespace Content {
-class Bundle;
-}
-
 namespace Flow {
 
-class StartupServices;
-
-class StartupSequence : public Engine::Component {
+class EpisodeDownload : public Engine::Component {
 public:
-    enum class Step { Services, PendingRequests, Settings, Account, Content, Entry };
+    enum class Step { Content, Entry };
 
     Engine::Text* status = nullptr;
-    Engine::Text* notice = nullptr;  // shows the launch's guest notice
     Engine::Image* progress = nullptr;
 
     Step step() const { return _step; }
@@ -56,19 +47,13 @@ private:
     // Runs `step` to its end; true when the next step follows (false: the story so far is told,
     // or the game cannot start).
     Engine::Task<bool> RunStep(Step step);
-    bool ConfigureServices();
-    Engine::Routine LoadPendingRequests();
-    Engine::Routine FetchSettings();
-    Engine::Routine LoadAccount();
-    // Moves the loaded player to where the launch asks the story to start, if it asks.
-    void JumpIfAsked();
-    // False, saying so, when the launch asks for a build `episode` does not have.
-    bool HasJumpBuild(const Content::Bundle& episode);
     Engine::Task<bool> DownloadContent();
     // Downloads the current episode's bundles when the main manifest lists the episode; says
     // that the story so far has been told when it does not.
     Engine::Task<bool> DownloadEpisodeIfOut();
     Engine::Routine EnterEpisode();
+    // False, saying so, when the launch asks to start in a build `episode` does not have.
+    bool HasJumpBuild(const Content::Bundle& episode);
 
     void OnErrorScreenClosed();
     void Show(const std::string& text);
@@ -77,9 +62,8 @@ private:
     // The current episode as a reader names it: "episode 4 of season 3".
     static std::string CurrentEpisodeTitle();
 
-    Step _step = Step::Services;
+    Step _step = Step::Content;
     Engine::RoutineScope _attemptScope;
-    std::string _guestId;
     std::string _episodeBundle;
     Engine::Signal<Engine::Scene&>::Token _unloadToken = 0;
 };
