@@ -130,6 +130,11 @@ Answer DocumentProtocol::Create(const RequestBody& request, bool* created) {
         document = NewDocument(request.id);
     }
     std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const auto hold = _store.Hold(request.id, unheld);
+    if (!hold) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentEdit edit(_store, request.id);
     edit.StartNew(std::move(document));
     std::string error;
@@ -163,6 +168,11 @@ Answer DocumentProtocol::Update(const RequestBody& request, bool* created) {
         return Answer::Error(400, error);
     }
     std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const auto hold = _store.Hold(request.id, unheld);
+    if (!hold) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentEdit edit(_store, request.id);
     auto exists = edit.Begin();
     if (!exists.Ok()) {
@@ -202,6 +212,11 @@ Answer DocumentProtocol::Delete(const RequestBody& request, bool* deleted) {
         *deleted = false;
     }
     std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const auto hold = _store.Hold(request.id, unheld);
+    if (!hold) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentWrite write;
     write.id = request.id;
     write.precondition = Precondition::MustExist;

@@ -1,6 +1,7 @@
 // The user-document endpoints: /create, /read, /update and /delete, each given the request body
 // text and giving the answer. Requests for one document run one after another (a lock per
-// document from the first read to the stored write); different documents run in parallel.
+// document from the first read to the stored write, and the store's hold against other
+// processes sharing the store); different documents run in parallel.
 //
 // Every change is checked completely (envelope, paths, value types) before the document is
 // locked, so a refused request never changes anything.

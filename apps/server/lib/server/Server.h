@@ -23,11 +23,12 @@
 namespace EncoreServer {
 
 class AccountGate;
+class AccountStore;
 class ContentIndex;
 class DatabaseLock;
 class DocumentProtocol;
 class HttpServer;
-class SqliteAccountStore;
+class DocumentStore;
 
 class Server {
 public:
@@ -59,6 +60,7 @@ private:
     void ServeBundle(const std::string& name, const httplib::Request& req, httplib::Response& res);
     void LogRequest(const httplib::Request& req, const httplib::Response& res);
     std::string OpenStorage();
+    std::string OpenPostgres();
     // Closes what Start opened, the database lock last.
     void Release();
 
@@ -67,8 +69,8 @@ private:
     std::shared_ptr<const Clock> _clock;
     std::unique_ptr<ServerLog> _log;
     std::unique_ptr<DatabaseLock> _databaseLock;
-    std::unique_ptr<SqliteDocumentStore> _store;
-    std::unique_ptr<SqliteAccountStore> _accounts;
+    std::unique_ptr<DocumentStore> _store;
+    std::unique_ptr<AccountStore> _accounts;
     std::unique_ptr<DocumentProtocol> _protocol;
     std::unique_ptr<AccountGate> _gate;
     std::unique_ptr<ContentIndex> _content;

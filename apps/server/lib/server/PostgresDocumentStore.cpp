@@ -1,0 +1,259 @@
+#include "server/PostgresDocumentStore.h"
+
+#include "server/PostgresPool.h"
+
+namespace EncoreServer {
+
+namespace {
+
+// Instances starting together would race on CREATE TABLE IF NOT EXISTS (it is not atomic in
+// PostgreSQL); a transaction-scoped advisory lock, of a key space apart from the documents', makes
+// them take turns.
+constexpr const char* SetupSql =
+    "BEGIN;"
+    "SELECT pg_advisory_xact_lock(1701998445, 0);"
+    "CREATE TABLE IF NOT EXISTS piece ("
+    " pos bigserial PRIMARY KEY, doc text NOT NULL, season text NOT NULL, episode text NOT NULL,"
+    " body text NOT NULL, UNIQUE (doc, season, episode));"
+    "CREATE TABLE IF NOT EXISTS account_credential ("
+    " id text NOT NULL, kind integer NOT NULL, digest text NOT NULL, PRIMARY KEY (id, kind));"
+    "COMMIT;";
+
+constexpr const char* LockSql = "SELECT pg_advisory_xact_lock(hashtextextended($1::text, 0))";
+constexpr const char* ExistsSql =
+    "SELECT 1 FROM piece WHERE doc=$1::text AND season='' AND episode=''";
+// Within a write: keeps a concurrent delete of the document from passing between the check and
+// the change.
+constexpr const char* ExistsForWriteSql =
+    "SELECT 1 FROM piece WHERE doc=$1::text AND season='' AND episode='' FOR UPDATE";
+constexpr const char* ReadPieceSql =
+    "SELECT body FROM piece WHERE doc=$1::text AND season=$2::text AND episode=$3::text";
+constexpr const char* ReadDocumentSql =
+    "SELECT season, episode, pos, body FROM piece WHERE doc=$1::text";
+constexpr const char* EraseDocumentSql = "DELETE FROM piece WHERE doc=$1::text";
+constexpr const char* EraseSeasonsSql = "DELETE FROM piece WHERE doc=$1::text AND season<>''";
+constexpr const char* EraseSeasonSql = "DELETE FROM piece WHERE doc=$1::text AND season=$2::text";
+constexpr const char* EraseEpisodesSql =
+    "DELETE FROM piece WHERE doc=$1::text AND season=$2::text AND episode<>''";
+constexpr const char* PutSql =
+    "INSERT INTO piece (doc, season, episode, body) VALUES ($1::text, $2::text, $3::text, $4::text)"
+    " ON CONFLICT (doc, season, episode) DO UPDATE SET body=excluded.body";
+
+const char* EraseSql(PieceErase::Scope scope) {
+    switch (scope) {
+        case PieceErase::Scope::Document:
+            return EraseDocumentSql;
+        case PieceErase::Scope::AllSeasons:
+            return EraseSeasonsSql;
+        case PieceErase::Scope::Season:
+            return EraseSeasonSql;
+        case PieceErase::Scope::EpisodesOf:
+            return EraseEpisodesSql;
+    }
+    return EraseDocumentSql;
+}
+
+}  // namespace
+
+// The transaction that holds one document for the calling thread's edit.
+class PostgresDocumentStore::EditHold final : public DocumentHold {
+public:
+    EditHold(const PostgresDocumentStore* store, std::string id, PostgresPool::Lease lease)
+        : store(store), id(std::move(id)), lease(std::move(lease)), _outer(current) {
+        current = this;
+    }
+    ~EditHold() override {
+        current = _outer;
+        if (open) {
+            lease->Exec("ROLLBACK");
+        }
+    }
+
+    static thread_local EditHold* current;
+
+    const PostgresDocumentStore* store;
+    std::string id;
+    PostgresPool::Lease lease;
+    bool open = true;  // the transaction is still to be committed or rolled back
+
+private:
+    EditHold* _outer;
+};
+
+thread_local PostgresDocumentStore::EditHold* PostgresDocumentStore::EditHold::current = nullptr;
+
+std::unique_ptr<PostgresDocumentStore> PostgresDocumentStore::Open(
+    std::shared_ptr<PostgresPool> pool, std::string& error) {
+    auto db = pool->Acquire(error);
+    if (!db) {
+        return nullptr;
+    }
+    if (error = db->Exec(SetupSql); !error.empty()) {
+        db->Exec("ROLLBACK");
+        error = "cannot prepare the PostgreSQL database: " + error;
+        return nullptr;
+    }
+    return std::unique_ptr<PostgresDocumentStore>(new PostgresDocumentStore(std::move(pool)));
+}
+
+PostgresDocumentStore::~PostgresDocumentStore() = default;
+
+template <typename Use>
+auto PostgresDocumentStore::WithConnection(std::string_view id, std::string& error, Use&& use) {
+    EditHold* hold = EditHold::current;
+    if (hold && hold->store == this && hold->id == id && hold->open) {
+        return use(*hold->lease.operator->());
+    }
+    PostgresPool::Lease lease = _pool->Acquire(error);
+    using Result = decltype(use(*lease.operator->()));
+    if (!lease) {
+        return Result{};
+    }
+    return use(*lease.operator->());
+}
+
+std::unique_ptr<DocumentHold> PostgresDocumentStore::Hold(std::string_view id, std::string& error) {
+    PostgresPool::Lease lease = _pool->Acquire(error);
+    if (!lease) {
+        return nullptr;
+    }
+    if (error = lease->Exec("BEGIN"); !error.empty()) {
+        return nullptr;
+    }
+    auto hold = std::make_unique<EditHold>(this, std::string(id), std::move(lease));
+    if (const PostgresResult locked = hold->lease->Run(LockSql, {id}); !locked.Ok()) {
+        error = locked.Error();
+        return nullptr;
+    }
+    return hold;
+}
+
+StoreResult<bool> PostgresDocumentStore::Exists(std::string_view id) {
+    StoreResult<bool> result;
+    result.value = WithConnection(id, result.error, [&](PostgresConnection& db) {
+        const PostgresResult rows = db.Run(ExistsSql, {id});
+        if (!rows.Ok()) {
+            result.error = rows.Error();
+        }
+        return rows.Rows() > 0;
+    });
+    return result;
+}
+
+StoreResult<DocumentStore::Found> PostgresDocumentStore::ReadPiece(std::string_view id,
+                                                                   const PieceKey& key) {
+    StoreResult<Found> result;
+    result.value = WithConnection(id, result.error, [&](PostgresConnection& db) {
+        const PostgresResult rows = db.Run(ReadPieceSql, {id, key.season, key.episode});
+        if (!rows.Ok()) {
+            result.error = rows.Error();
+            return Found{};
+        }
+        return rows.Rows() == 0 ? Found{} : Found{true, std::string(rows.Text(0, 0))};
+    });
+    return result;
+}
+
+StoreResult<std::vector<Piece>> PostgresDocumentStore::ReadDocument(std::string_view id) {
+    StoreResult<std::vector<Piece>> result;
+    std::vector<PositionedPiece> rows =
+        WithConnection(id, result.error, [&](PostgresConnection& db) {
+            std::vector<PositionedPiece> read;
+            const PostgresResult found = db.Run(ReadDocumentSql, {id});
+            if (!found.Ok()) {
+                result.error = found.Error();
+                return read;
+            }
+            read.reserve(size_t(found.Rows()));
+            for (int r = 0; r < found.Rows(); ++r) {
+                read.push_back({{{std::string(found.Text(r, 0)), std::string(found.Text(r, 1))},
+                                 std::string(found.Text(r, 3))},
+                                std::stoll(std::string(found.Text(r, 2)))});
+            }
+            return read;
+        });
+    if (!result.Ok()) {
+        return result;
+    }
+    SortForAssembly(rows);
+    result.value.reserve(rows.size());
+    for (PositionedPiece& r : rows) {
+        result.value.push_back(std::move(r.piece));
+    }
+    return result;
+}
+
+WriteOutcome PostgresDocumentStore::Apply(PostgresConnection& db, const DocumentWrite& write,
+                                          std::string& error) {
+    if (write.precondition != Precondition::None) {
+        const PostgresResult found = db.Run(ExistsForWriteSql, {write.id});
+        if (!found.Ok()) {
+            error = found.Error();
+            return WriteOutcome::Failed;
+        }
+        if ((found.Rows() > 0) != (write.precondition == Precondition::MustExist)) {
+            return WriteOutcome::PreconditionFailed;
+        }
+    }
+    for (const PieceErase& erase : write.erases) {
+        const bool bySeason = erase.scope == PieceErase::Scope::Season ||
+                              erase.scope == PieceErase::Scope::EpisodesOf;
+        const PostgresResult done = bySeason
+                                        ? db.Run(EraseSql(erase.scope), {write.id, erase.season})
+                                        : db.Run(EraseSql(erase.scope), {write.id});
+        if (!done.Ok()) {
+            error = done.Error();
+            return WriteOutcome::Failed;
+        }
+    }
+    for (const Piece& piece : write.puts) {
+        const PostgresResult done =
+            db.Run(PutSql, {write.id, piece.key.season, piece.key.episode, piece.body});
+        if (!done.Ok()) {
+            error = done.Error();
+            return WriteOutcome::Failed;
+        }
+    }
+    return WriteOutcome::Written;
+}
+
+WriteOutcome PostgresDocumentStore::Write(const DocumentWrite& write, std::string& error) {
+    EditHold* hold = EditHold::current;
+    const bool held = hold && hold->store == this && hold->id == write.id && hold->open;
+    PostgresPool::Lease lease;
+    if (!held) {
+        lease = _pool->Acquire(error);
+    }
+    if (!held && !lease) {
+        error = "database write failed: " + error;
+        return WriteOutcome::Failed;
+    }
+    PostgresConnection& db = held ? *hold->lease.operator->() : *lease.operator->();
+    if (!held) {
+        if (error = db.Exec("BEGIN"); !error.empty()) {
+            error = "database write failed: " + error;
+            return WriteOutcome::Failed;
+        }
+    }
+    WriteOutcome outcome = Apply(db, write, error);
+    if (outcome == WriteOutcome::Written) {
+        if (std::string failed = db.Exec("COMMIT"); !failed.empty()) {
+            error = failed;
+            outcome = WriteOutcome::Failed;
+        }
+    } else {
+        db.Exec("ROLLBACK");
+    }
+    if (held) {
+        // Committed or rolled back: the lock went with the transaction, and the connection goes
+        // back now, as the rest of the request (reading the answer) takes one of its own.
+        hold->open = false;
+        hold->lease = {};
+    }
+    if (outcome == WriteOutcome::Failed) {
+        error = "database write failed: " + error;
+    }
+    return outcome;
+}
+
+}  // namespace EncoreServer
