@@ -18,6 +18,8 @@ namespace ServerTests {
 
 class PostgresCluster {
 public:
+    // Starts a cluster of its own; throws when it cannot.
+    PostgresCluster();
     // The program's cluster, started on first use; throws when it cannot start.
     static PostgresCluster& Shared();
     // Stops the shared cluster, if started.
@@ -32,7 +34,6 @@ public:
     std::string Admin(const std::string& sql) const;
 
 private:
-    PostgresCluster();
     void Initialise(const std::string& bin);
     void Launch(const std::string& bin);
 

@@ -109,5 +109,18 @@ TEST_F(SharedDatabase, ConcurrentUpdatesThroughTwoInstancesAreAllApplied) {
     EXPECT_EQ(stored["diamonds"].get<int>() % 100, PerThread - 1);  // some thread's last update
 }
 
+// The URL is a setting that may carry a password; a failure to connect must not repeat it.
+TEST(PostgresUnreachable, StartFailsWithoutRepeatingTheUrl) {
+    EncoreServer::ServerOptions options;
+    options.databasePath = "postgresql://encore:not-to-be-logged@127.0.0.1:1/encore";
+    options.logLevel = EncoreServer::LogLevel::None;
+    EncoreServer::Server server(options);
+    const auto started = server.Start();
+    ASSERT_FALSE(started.Ok());
+    EXPECT_NE(started.error.find("cannot connect to the PostgreSQL database"), std::string::npos)
+        << started.error;
+    EXPECT_EQ(started.error.find("not-to-be-logged"), std::string::npos) << started.error;
+}
+
 }  // namespace
 }  // namespace ServerTests
