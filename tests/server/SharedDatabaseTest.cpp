@@ -1,6 +1,8 @@
 // Several server instances over one PostgreSQL database behave as one server: what one stores the
 // others read, existence and credentials come from the database rather than from what an
 // instance saw, and concurrent updates of one document through different instances lose nothing.
+#include <array>
+#include <barrier>
 #include <thread>
 
 #include "ServerHarness.h"
@@ -15,6 +17,8 @@ struct OtherInstance {
         options.databasePath = first.database.Url();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = first.clock;
+        options.creationsPerMinute = 0;  // tests create and are refused more than a player
+        options.refusalsPerMinute = 0;
         server = std::make_unique<EncoreServer::Server>(options);
         const auto started = server->Start();
         EXPECT_TRUE(started.Ok()) << started.error;
@@ -107,6 +111,51 @@ TEST_F(SharedDatabase, ConcurrentUpdatesThroughTwoInstancesAreAllApplied) {
     EXPECT_EQ(stored["seasons"]["s1"]["episodes"]["episode 1"]["markers"].size(),
               size_t(2 * ThreadsPerInstance * PerThread));
     EXPECT_EQ(stored["diamonds"].get<int>() % 100, PerThread - 1);  // some thread's last update
+}
+
+TEST_F(SharedDatabase, ACreationRacedThroughTwoInstancesIssuesOneWorkingSecret) {
+    EncoreServer::ServerOptions options;
+    options.creationsPerMinute = 0;
+    options.refusalsPerMinute = 0;
+    ServerHarness a(options);
+    OtherInstance b(a);
+    constexpr int Accounts = 40;
+    // Per account, the secret each instance issued. The other, finding the account made, answers
+    // 401 (the creation brought no secret) or, when it never saw it missing, nothing issued.
+    std::vector<std::array<std::string, 2>> issued(Accounts);
+    std::barrier start(2);
+    std::vector<std::thread> threads;
+    for (int side = 0; side < 2; ++side) {
+        const int port = side == 0 ? a.server->Port() : b.server->Port();
+        threads.emplace_back([&, side, port] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_tcp_nodelay(true);
+            for (int i = 0; i < Accounts; ++i) {
+                start.arrive_and_wait();
+                auto res = c.Post("/create", RequestText("racer" + std::to_string(i), {}, true),
+                                  "application/json");
+                if (!res) {
+                    ADD_FAILURE() << "no answer";
+                    continue;  // still meets the other side at the next account
+                }
+                EXPECT_TRUE(res->status == 200 || res->status == 401) << res->body;
+                if (res->status == 200) {
+                    issued[i][side] = res->get_header_value("X-Account-Secret");
+                }
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < Accounts; ++i) {
+        const std::string id = "racer" + std::to_string(i);
+        EXPECT_NE(issued[i][0].empty(), issued[i][1].empty()) << id << ": one creation, one secret";
+        const std::string secret = issued[i][0].empty() ? issued[i][1] : issued[i][0];
+        auto res = a.client->Post("/read", {{"Authorization", "Bearer " + secret}},
+                                  RequestText(id, {}, true), "application/json");
+        EXPECT_TRUE(res && res->status == 200) << id << ": the issued secret must open it";
+    }
 }
 
 // The URL is a setting that may carry a password; a failure to connect must not repeat it.

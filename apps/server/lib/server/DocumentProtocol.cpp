@@ -129,12 +129,14 @@ Answer DocumentProtocol::Create(const RequestBody& request, bool* created) {
     } else {
         document = NewDocument(request.id);
     }
-    std::lock_guard lock(_locks.For(request.id));
+    // The store's hold first: a thread that holds a document never waits for a lock of this
+    // process, which another process's holder could be waiting behind.
     std::string unheld;
     const auto hold = _store.Hold(request.id, unheld);
     if (!hold) {
         return StoreFailure("database write failed: " + unheld);
     }
+    std::lock_guard lock(_locks.For(request.id));
     DocumentEdit edit(_store, request.id);
     edit.StartNew(std::move(document));
     std::string error;
@@ -167,12 +169,14 @@ Answer DocumentProtocol::Update(const RequestBody& request, bool* created) {
     if (auto error = CheckChanges(request, changes); !error.empty()) {
         return Answer::Error(400, error);
     }
-    std::lock_guard lock(_locks.For(request.id));
+    // The store's hold first: a thread that holds a document never waits for a lock of this
+    // process, which another process's holder could be waiting behind.
     std::string unheld;
     const auto hold = _store.Hold(request.id, unheld);
     if (!hold) {
         return StoreFailure("database write failed: " + unheld);
     }
+    std::lock_guard lock(_locks.For(request.id));
     DocumentEdit edit(_store, request.id);
     auto exists = edit.Begin();
     if (!exists.Ok()) {
@@ -211,12 +215,14 @@ Answer DocumentProtocol::Delete(const RequestBody& request, bool* deleted) {
     if (deleted) {
         *deleted = false;
     }
-    std::lock_guard lock(_locks.For(request.id));
+    // The store's hold first: a thread that holds a document never waits for a lock of this
+    // process, which another process's holder could be waiting behind.
     std::string unheld;
     const auto hold = _store.Hold(request.id, unheld);
     if (!hold) {
         return StoreFailure("database write failed: " + unheld);
     }
+    std::lock_guard lock(_locks.For(request.id));
     DocumentWrite write;
     write.id = request.id;
     write.precondition = Precondition::MustExist;

@@ -19,7 +19,8 @@ constexpr const char* SetupSql =
     " id text NOT NULL, kind integer NOT NULL, digest text NOT NULL, PRIMARY KEY (id, kind));"
     "COMMIT;";
 
-constexpr const char* LockSql = "SELECT pg_advisory_xact_lock(hashtextextended($1::text, 0))";
+constexpr const char* LockSql = "SELECT pg_advisory_lock(hashtextextended($1::text, 0))";
+constexpr const char* UnlockSql = "SELECT pg_advisory_unlock(hashtextextended($1::text, 0))";
 constexpr const char* ExistsSql =
     "SELECT 1 FROM piece WHERE doc=$1::text AND season='' AND episode=''";
 // Within a write: keeps a concurrent delete of the document from passing between the check and
@@ -55,28 +56,29 @@ const char* EraseSql(PieceErase::Scope scope) {
 
 }  // namespace
 
-// The transaction that holds one document for the calling thread's edit.
+// One document's advisory lock, held by the session of a connection pinned to the calling thread
+// (PostgresPool::Lease::Pin), on which the thread then does all its database work.
 class PostgresDocumentStore::EditHold final : public DocumentHold {
 public:
     EditHold(const PostgresDocumentStore* store, std::string id, PostgresPool::Lease lease)
-        : store(store), id(std::move(id)), lease(std::move(lease)), _outer(current) {
+        : _store(store), _id(std::move(id)), _lease(std::move(lease)), _outer(current) {
+        _lease.Pin();
         current = this;
     }
     ~EditHold() override {
         current = _outer;
-        if (open) {
-            lease->Exec("ROLLBACK");
-        }
+        _lease->Run(UnlockSql, {_id});  // a broken session has lost the lock with it
+    }
+    bool Holds(const PostgresDocumentStore* store, std::string_view id) const {
+        return (_store == store && _id == id) || (_outer && _outer->Holds(store, id));
     }
 
     static thread_local EditHold* current;
 
-    const PostgresDocumentStore* store;
-    std::string id;
-    PostgresPool::Lease lease;
-    bool open = true;  // the transaction is still to be committed or rolled back
-
 private:
+    const PostgresDocumentStore* _store;
+    std::string _id;
+    PostgresPool::Lease _lease;
     EditHold* _outer;
 };
 
@@ -98,39 +100,31 @@ std::unique_ptr<PostgresDocumentStore> PostgresDocumentStore::Open(
 
 PostgresDocumentStore::~PostgresDocumentStore() = default;
 
-template <typename Use>
-auto PostgresDocumentStore::WithConnection(std::string_view id, std::string& error, Use&& use) {
-    EditHold* hold = EditHold::current;
-    if (hold && hold->store == this && hold->id == id && hold->open) {
-        return use(*hold->lease.operator->());
-    }
-    PostgresPool::Lease lease = _pool->Acquire(error);
-    using Result = decltype(use(*lease.operator->()));
-    if (!lease) {
-        return Result{};
-    }
-    return use(*lease.operator->());
-}
-
 std::unique_ptr<DocumentHold> PostgresDocumentStore::Hold(std::string_view id, std::string& error) {
+    if (EditHold::current && EditHold::current->Holds(this, id)) {
+        return std::make_unique<DocumentHold>();  // held further out on this thread already
+    }
     PostgresPool::Lease lease = _pool->Acquire(error);
     if (!lease) {
         return nullptr;
     }
-    if (error = lease->Exec("BEGIN"); !error.empty()) {
-        return nullptr;
-    }
-    auto hold = std::make_unique<EditHold>(this, std::string(id), std::move(lease));
-    if (const PostgresResult locked = hold->lease->Run(LockSql, {id}); !locked.Ok()) {
+    if (const PostgresResult locked = lease->Run(LockSql, {id}); !locked.Ok()) {
         error = locked.Error();
         return nullptr;
     }
-    return hold;
+    return std::make_unique<EditHold>(this, std::string(id), std::move(lease));
+}
+
+template <typename Use>
+auto PostgresDocumentStore::WithConnection(std::string& error, Use&& use) {
+    PostgresPool::Lease lease = _pool->Acquire(error);
+    using Result = decltype(use(*lease.operator->()));
+    return lease ? use(*lease.operator->()) : Result{};
 }
 
 StoreResult<bool> PostgresDocumentStore::Exists(std::string_view id) {
     StoreResult<bool> result;
-    result.value = WithConnection(id, result.error, [&](PostgresConnection& db) {
+    result.value = WithConnection(result.error, [&](PostgresConnection& db) {
         const PostgresResult rows = db.Run(ExistsSql, {id});
         if (!rows.Ok()) {
             result.error = rows.Error();
@@ -143,7 +137,7 @@ StoreResult<bool> PostgresDocumentStore::Exists(std::string_view id) {
 StoreResult<DocumentStore::Found> PostgresDocumentStore::ReadPiece(std::string_view id,
                                                                    const PieceKey& key) {
     StoreResult<Found> result;
-    result.value = WithConnection(id, result.error, [&](PostgresConnection& db) {
+    result.value = WithConnection(result.error, [&](PostgresConnection& db) {
         const PostgresResult rows = db.Run(ReadPieceSql, {id, key.season, key.episode});
         if (!rows.Ok()) {
             result.error = rows.Error();
@@ -156,22 +150,21 @@ StoreResult<DocumentStore::Found> PostgresDocumentStore::ReadPiece(std::string_v
 
 StoreResult<std::vector<Piece>> PostgresDocumentStore::ReadDocument(std::string_view id) {
     StoreResult<std::vector<Piece>> result;
-    std::vector<PositionedPiece> rows =
-        WithConnection(id, result.error, [&](PostgresConnection& db) {
-            std::vector<PositionedPiece> read;
-            const PostgresResult found = db.Run(ReadDocumentSql, {id});
-            if (!found.Ok()) {
-                result.error = found.Error();
-                return read;
-            }
-            read.reserve(size_t(found.Rows()));
-            for (int r = 0; r < found.Rows(); ++r) {
-                read.push_back({{{std::string(found.Text(r, 0)), std::string(found.Text(r, 1))},
-                                 std::string(found.Text(r, 3))},
-                                std::stoll(std::string(found.Text(r, 2)))});
-            }
+    std::vector<PositionedPiece> rows = WithConnection(result.error, [&](PostgresConnection& db) {
+        std::vector<PositionedPiece> read;
+        const PostgresResult found = db.Run(ReadDocumentSql, {id});
+        if (!found.Ok()) {
+            result.error = found.Error();
             return read;
-        });
+        }
+        read.reserve(size_t(found.Rows()));
+        for (int r = 0; r < found.Rows(); ++r) {
+            read.push_back({{{std::string(found.Text(r, 0)), std::string(found.Text(r, 1))},
+                             std::string(found.Text(r, 3))},
+                            std::stoll(std::string(found.Text(r, 2)))});
+        }
+        return read;
+    });
     if (!result.Ok()) {
         return result;
     }
@@ -218,37 +211,18 @@ WriteOutcome PostgresDocumentStore::Apply(PostgresConnection& db, const Document
 }
 
 WriteOutcome PostgresDocumentStore::Write(const DocumentWrite& write, std::string& error) {
-    EditHold* hold = EditHold::current;
-    const bool held = hold && hold->store == this && hold->id == write.id && hold->open;
-    PostgresPool::Lease lease;
-    if (!held) {
-        lease = _pool->Acquire(error);
+    PostgresPool::Lease db = _pool->Acquire(error);
+    if (db) {
+        error = db->Exec("BEGIN");
     }
-    if (!held && !lease) {
-        error = "database write failed: " + error;
-        return WriteOutcome::Failed;
-    }
-    PostgresConnection& db = held ? *hold->lease.operator->() : *lease.operator->();
-    if (!held) {
-        if (error = db.Exec("BEGIN"); !error.empty()) {
-            error = "database write failed: " + error;
-            return WriteOutcome::Failed;
-        }
-    }
-    WriteOutcome outcome = Apply(db, write, error);
+    WriteOutcome outcome =
+        db && error.empty() ? Apply(*db.operator->(), write, error) : WriteOutcome::Failed;
     if (outcome == WriteOutcome::Written) {
-        if (std::string failed = db.Exec("COMMIT"); !failed.empty()) {
-            error = failed;
+        if (error = db->Exec("COMMIT"); !error.empty()) {
             outcome = WriteOutcome::Failed;
         }
-    } else {
-        db.Exec("ROLLBACK");
-    }
-    if (held) {
-        // Committed or rolled back: the lock went with the transaction, and the connection goes
-        // back now, as the rest of the request (reading the answer) takes one of its own.
-        hold->open = false;
-        hold->lease = {};
+    } else if (db) {
+        db->Exec("ROLLBACK");
     }
     if (outcome == WriteOutcome::Failed) {
         error = "database write failed: " + error;

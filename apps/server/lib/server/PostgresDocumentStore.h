@@ -2,12 +2,13 @@
 // pieces as the embedded store, piece(pos, doc, season, episode, body), and nothing kept in
 // memory that another instance could make stale (existence is asked of the database each time).
 //
-// An edit's hold (DocumentStore::Hold) is a transaction on one connection that first takes a
-// transaction-scoped advisory lock on the document's id, so that edits of one document from any
-// instance run one after another. The edit's reads and its write, made on the holding thread, run
-// inside that transaction; the write commits it, which releases the lock. An edit that ends
-// without writing rolls back. A hold whose link to the database breaks loses its lock and its
-// transaction together, so nothing half-written is ever committed.
+// An edit's hold (DocumentStore::Hold) is an advisory lock on the document's id, taken by the
+// session of one connection, so that edits of one document from any instance run one after
+// another; the holding thread does all its database work on that connection until the hold goes
+// (its reads, its write, and the account digests of a creation). A hold inside a hold of the same
+// document does nothing, so the account gate can hold a document across the edit it runs. Each
+// write is one transaction. A session that breaks loses its lock; its write, if any was under way,
+// is rolled back with it.
 //
 // A write is acknowledged once its COMMIT has returned: durable as the database's
 // synchronous_commit makes it (on by default: flushed to its disk).
@@ -39,9 +40,9 @@ public:
 
 private:
     class EditHold;
-    // Runs `use` on the calling thread's held connection for `id`, else on a pooled one.
+    // Runs `use` on a connection of the pool (the thread's pinned one while it holds a document).
     template <typename Use>
-    auto WithConnection(std::string_view id, std::string& error, Use&& use);
+    auto WithConnection(std::string& error, Use&& use);
     WriteOutcome Apply(PostgresConnection& db, const DocumentWrite& write, std::string& error);
 
     explicit PostgresDocumentStore(std::shared_ptr<PostgresPool> pool) : _pool(std::move(pool)) {}

@@ -22,32 +22,31 @@ public:
     class Lease {
     public:
         Lease() = default;
-        Lease(PostgresPool* pool, std::unique_ptr<PostgresConnection> c)
-            : _pool(pool), _connection(std::move(c)) {}
-        Lease(Lease&& other) noexcept
-            : _pool(std::exchange(other._pool, nullptr)),
-              _connection(std::move(other._connection)) {}
+        Lease(Lease&& other) noexcept { *this = std::move(other); }
         Lease& operator=(Lease&& other) noexcept {
             if (this != &other) {
                 Release();
                 _pool = std::exchange(other._pool, nullptr);
-                _connection = std::move(other._connection);
+                _owned = std::move(other._owned);
+                _borrowed = std::exchange(other._borrowed, nullptr);
             }
             return *this;
         }
         ~Lease() { Release(); }
-        explicit operator bool() const { return _connection != nullptr; }
-        PostgresConnection* operator->() const { return _connection.get(); }
+        explicit operator bool() const { return _owned || _borrowed; }
+        PostgresConnection* operator->() const { return _owned ? _owned.get() : _borrowed; }
+        // Until this lease goes, every Acquire of the calling thread from the same pool lends
+        // this connection: whoever holds a lock on a session does all its work on that session,
+        // and never waits for a second connection while holding one.
+        void Pin();
 
     private:
-        void Release() {
-            if (_pool) {
-                std::exchange(_pool, nullptr)->Return(std::move(_connection));
-            }
-        }
+        friend class PostgresPool;
+        void Release();
 
         PostgresPool* _pool = nullptr;
-        std::unique_ptr<PostgresConnection> _connection;
+        std::unique_ptr<PostgresConnection> _owned;
+        PostgresConnection* _borrowed = nullptr;  // the thread's pinned connection
     };
 
     // A connection for the caller's use; empty with `error` set when none can be opened.
