@@ -51,19 +51,68 @@ std::string PostgresConnection::Exec(const char* sql) {
     return result.Ok() ? std::string() : result.Error();
 }
 
-PostgresResult PostgresConnection::Run(const char* sql,
-                                       std::initializer_list<std::string_view> params) {
+// A statement's parameters as libpq takes them: every one a text sent in binary form (its bytes as
+// they are).
+struct Parameters {
+    template <typename Range>
+    explicit Parameters(const Range& params) {
+        for (std::string_view p : params) {
+            values.push_back(p.data());
+            lengths.push_back(int(p.size()));
+            formats.push_back(1);
+        }
+    }
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
-    for (std::string_view p : params) {
-        values.push_back(p.data());
-        lengths.push_back(int(p.size()));
-        formats.push_back(1);  // binary: a text's bytes as they are
+};
+
+PostgresResult PostgresConnection::Run(const char* sql,
+                                       std::initializer_list<std::string_view> params) {
+    const Parameters p(params);
+    // Results come back as text.
+    return PostgresResult(PQexecParams(_db, sql, int(p.values.size()), nullptr, p.values.data(),
+                                       p.lengths.data(), p.formats.data(), 0));
+}
+
+std::vector<PostgresResult> PostgresConnection::RunAll(const std::vector<Statement>& statements) {
+    std::vector<PostgresResult> results;
+    if (PQenterPipelineMode(_db) != 1) {
+        results.emplace_back(nullptr);
+        return results;
     }
-    // Untyped parameters take the type their use gives them; results come back as text.
-    return PostgresResult(PQexecParams(_db, sql, int(values.size()), nullptr, values.data(),
-                                       lengths.data(), formats.data(), 0));
+    size_t sent = 0;
+    for (const Statement& s : statements) {
+        const Parameters p(s.params);
+        if (PQsendQueryParams(_db, s.sql, int(p.values.size()), nullptr, p.values.data(),
+                              p.lengths.data(), p.formats.data(), 0) != 1) {
+            break;
+        }
+        ++sent;
+    }
+    PQpipelineSync(_db);
+    for (size_t i = 0; i < sent; ++i) {
+        PGresult* result = PQgetResult(_db);
+        if (!result) {
+            break;  // the link broke
+        }
+        results.emplace_back(result);
+        while (PGresult* more = PQgetResult(_db)) {  // up to the null that ends each statement's
+            PQclear(more);
+        }
+    }
+    while (PGresult* r = PQgetResult(_db)) {  // up to the sync point
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) {
+            break;
+        }
+    }
+    PQexitPipelineMode(_db);
+    while (results.size() < statements.size()) {
+        results.emplace_back(nullptr);  // not sent: failed
+    }
+    return results;
 }
 
 }  // namespace EncoreServer

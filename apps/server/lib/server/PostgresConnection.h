@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace EncoreServer {
 
@@ -52,6 +53,13 @@ public:
     std::string Exec(const char* sql);
     // Runs one fixed statement with text parameters $1, $2, ...
     PostgresResult Run(const char* sql, std::initializer_list<std::string_view> params = {});
+    struct Statement {
+        const char* sql;
+        std::vector<std::string_view> params;
+    };
+    // Sends `statements` at once and then reads their results, in order: one round trip instead
+    // of one each. After one fails the rest are not run (their results say so).
+    std::vector<PostgresResult> RunAll(const std::vector<Statement>& statements);
     // Whether the link to the server broke (the pool drops such a connection).
     bool Broken() const { return PQstatus(_db) != CONNECTION_OK; }
 

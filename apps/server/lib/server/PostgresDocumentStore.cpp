@@ -176,58 +176,54 @@ StoreResult<std::vector<Piece>> PostgresDocumentStore::ReadDocument(std::string_
     return result;
 }
 
-WriteOutcome PostgresDocumentStore::Apply(PostgresConnection& db, const DocumentWrite& write,
-                                          std::string& error) {
-    if (write.precondition != Precondition::None) {
-        const PostgresResult found = db.Run(ExistsForWriteSql, {write.id});
-        if (!found.Ok()) {
-            error = found.Error();
-            return WriteOutcome::Failed;
-        }
-        if ((found.Rows() > 0) != (write.precondition == Precondition::MustExist)) {
-            return WriteOutcome::PreconditionFailed;
-        }
+// Two round trips: the transaction begins with the existence check, then every change and the
+// commit go together.
+WriteOutcome PostgresDocumentStore::Write(const DocumentWrite& write, std::string& error) {
+    PostgresPool::Lease db = _pool->Acquire(error);
+    if (!db) {
+        error = "database write failed: " + error;
+        return WriteOutcome::Failed;
     }
+    std::vector<PostgresConnection::Statement> begin{{"BEGIN", {}}};
+    if (write.precondition != Precondition::None) {
+        begin.push_back({ExistsForWriteSql, {write.id}});
+    }
+    const std::vector<PostgresResult> begun = db->RunAll(begin);
+    const auto failed = [&](const std::vector<PostgresResult>& results) {
+        for (const PostgresResult& r : results) {
+            if (!r.Ok()) {
+                error = "database write failed: " + r.Error();
+                return true;
+            }
+        }
+        return false;
+    };
+    if (failed(begun)) {
+        db->Exec("ROLLBACK");
+        return WriteOutcome::Failed;
+    }
+    if (begin.size() > 1 &&
+        (begun[1].Rows() > 0) != (write.precondition == Precondition::MustExist)) {
+        db->Exec("ROLLBACK");
+        return WriteOutcome::PreconditionFailed;
+    }
+    std::vector<PostgresConnection::Statement> changes;
     for (const PieceErase& erase : write.erases) {
         const bool bySeason = erase.scope == PieceErase::Scope::Season ||
                               erase.scope == PieceErase::Scope::EpisodesOf;
-        const PostgresResult done = bySeason
-                                        ? db.Run(EraseSql(erase.scope), {write.id, erase.season})
-                                        : db.Run(EraseSql(erase.scope), {write.id});
-        if (!done.Ok()) {
-            error = done.Error();
-            return WriteOutcome::Failed;
-        }
+        changes.push_back(
+            {EraseSql(erase.scope), bySeason ? std::vector<std::string_view>{write.id, erase.season}
+                                             : std::vector<std::string_view>{write.id}});
     }
     for (const Piece& piece : write.puts) {
-        const PostgresResult done =
-            db.Run(PutSql, {write.id, piece.key.season, piece.key.episode, piece.body});
-        if (!done.Ok()) {
-            error = done.Error();
-            return WriteOutcome::Failed;
-        }
+        changes.push_back({PutSql, {write.id, piece.key.season, piece.key.episode, piece.body}});
+    }
+    changes.push_back({"COMMIT", {}});
+    if (failed(db->RunAll(changes))) {
+        db->Exec("ROLLBACK");  // what failed left the transaction open and aborted
+        return WriteOutcome::Failed;
     }
     return WriteOutcome::Written;
-}
-
-WriteOutcome PostgresDocumentStore::Write(const DocumentWrite& write, std::string& error) {
-    PostgresPool::Lease db = _pool->Acquire(error);
-    if (db) {
-        error = db->Exec("BEGIN");
-    }
-    WriteOutcome outcome =
-        db && error.empty() ? Apply(*db.operator->(), write, error) : WriteOutcome::Failed;
-    if (outcome == WriteOutcome::Written) {
-        if (error = db->Exec("COMMIT"); !error.empty()) {
-            outcome = WriteOutcome::Failed;
-        }
-    } else if (db) {
-        db->Exec("ROLLBACK");
-    }
-    if (outcome == WriteOutcome::Failed) {
-        error = "database write failed: " + error;
-    }
-    return outcome;
 }
 
 }  // namespace EncoreServer

@@ -43,7 +43,6 @@ private:
     // Runs `use` on a connection of the pool (the thread's pinned one while it holds a document).
     template <typename Use>
     auto WithConnection(std::string& error, Use&& use);
-    WriteOutcome Apply(PostgresConnection& db, const DocumentWrite& write, std::string& error);
 
     explicit PostgresDocumentStore(std::shared_ptr<PostgresPool> pool) : _pool(std::move(pool)) {}
 
