@@ -7,6 +7,8 @@
 // locked, so a refused request never changes anything.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,15 @@ private:
         std::vector<std::string> path;
         Json value;
     };
+
+    // A document to one request alone: held in the store (against other processes sharing it),
+    // then locked in this process. Empty when the store cannot hold it.
+    struct Exclusive {
+        std::unique_ptr<DocumentHold> hold;
+        std::unique_lock<std::mutex> local;
+        explicit operator bool() const { return hold != nullptr; }
+    };
+    Exclusive Take(const std::string& id, std::string& error);
 
     // Splits the changed-fields document into checked changes; the error says what is wrong.
     static std::string CheckChanges(const RequestBody& request, std::vector<Change>& changes);
