@@ -13,9 +13,16 @@
 // A last, longer run of updates reports the largest write-ahead log seen (wal_max_MB), which must
 // stay bounded however long the load lasts.
 //
+// Then the two stores side by side (BM_StoreWholeRead, BM_StoreUpdate at 50 connections): the
+// SQLite file under one server, and one PostgreSQL database under 1, 2 and 4 server instances
+// with the connections spread over them in turn, as a load balancer would. PostgreSQL is a
+// throwaway cluster started for the run (without fsync, like SQLite's normal durability, which
+// does not sync each commit either), or the database of ENCORE_LOAD_POSTGRES_URL when set.
+//
 // Environment: ENCORE_LOAD_SECONDS (per scenario, default 3), ENCORE_LOAD_SUSTAINED_SECONDS
 // (default 60), ENCORE_LOAD_CLIENTS (the ceilings and existence checks, default 50),
-// ENCORE_LOAD_DOCUMENTS (default 1000). Only 127.0.0.1 is ever contacted.
+// ENCORE_LOAD_DOCUMENTS (default 1000). Only 127.0.0.1 is ever contacted (and the database of
+// ENCORE_LOAD_POSTGRES_URL).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -36,6 +43,7 @@
 #include <vector>
 
 #include "LoadDocuments.h"
+#include "server/PostgresCluster.h"
 #include "server/Server.h"
 
 namespace {
@@ -139,9 +147,9 @@ std::vector<Request> RequestPool(const MakeRequest& make) {
     return pool;
 }
 
-// `shape.clients` threads, each with one keep-alive connection, send requests for
-// `shape.seconds` seconds. An empty body means GET.
-LoadResult RunLoad(int port, const LoadShape& shape, const MakeRequest& make) {
+// `shape.clients` threads, each with one keep-alive connection to one of `ports` in turn, send
+// requests for `shape.seconds` seconds. An empty body means GET.
+LoadResult RunLoad(const std::vector<int>& ports, const LoadShape& shape, const MakeRequest& make) {
     const std::vector<Request> pool = RequestPool(make);
     std::vector<std::vector<double>> latencies(shape.clients);
     std::atomic<size_t> failures{0};
@@ -153,7 +161,7 @@ LoadResult RunLoad(int port, const LoadShape& shape, const MakeRequest& make) {
     for (int t = 0; t < shape.clients; ++t) {
         threads.emplace_back([&, t] {
             size_t next = size_t(t) * 997;
-            httplib::Client client("127.0.0.1", port);
+            httplib::Client client("127.0.0.1", ports[size_t(t) % ports.size()]);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
             client.set_read_timeout(30, 0);
@@ -214,6 +222,28 @@ void Report(benchmark::State& state, const LoadResult& r) {
     }
 }
 
+// Creates the `Documents` large documents through the server on `port`; the size of one.
+size_t FillDocuments(int port) {
+    std::atomic<size_t> bytes{0};
+    ForEachDocument(port, Documents, [&](httplib::Client& c, int i) {
+        const Json doc = LargeDocument(i);
+        if (i == 0) {
+            bytes = doc.dump().size();
+        }
+        c.Post("/create", Body(DocId(i), &doc, true), "application/json");
+    });
+    return bytes;
+}
+
+EncoreServer::ServerOptions LoadOptions(std::string database) {
+    EncoreServer::ServerOptions options;
+    options.databasePath = std::move(database);
+    options.logLevel = EncoreServer::LogLevel::None;
+    // The load measures the document store, not account secrets.
+    options.auth = EncoreServer::AuthMode::Off;
+    return options;
+}
+
 // One server with `Documents` large documents, shared by the scenarios. It starts freshly filled;
 // the first scenario that wants it restarted stops it and starts it again on the same database.
 struct World {
@@ -238,24 +268,12 @@ struct World {
     std::string Wal() const { return Database() + "-wal"; }
     void Start(EncoreServer::Durability durability) {
         server.reset();
-        EncoreServer::ServerOptions options;
-        options.databasePath = Database();
-        options.logLevel = EncoreServer::LogLevel::None;
+        EncoreServer::ServerOptions options = LoadOptions(Database());
         options.durability = durability;
-        // The load measures the document store, not account secrets.
-        options.auth = EncoreServer::AuthMode::Off;
         server = std::make_unique<EncoreServer::Server>(options);
         startError = server->Start().error;
     }
-    void Fill() {
-        ForEachDocument(server->Port(), Documents, [this](httplib::Client& c, int i) {
-            const Json doc = LargeDocument(i);
-            if (i == 0) {
-                documentBytes = doc.dump().size();
-            }
-            c.Post("/create", Body(DocId(i), &doc, true), "application/json");
-        });
-    }
+    void Fill() { documentBytes = FillDocuments(server->Port()); }
 };
 
 World& SharedWorld() {
@@ -298,7 +316,7 @@ void RunScenario(benchmark::State& state, World& w, const MakeRequest& make, int
     state.counters["doc_bytes"] = double(w.documentBytes);
     const LoadShape shape{int(state.range(0)), seconds, w.Wal()};
     for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), shape, make));
+        Report(state, RunLoad({w.server->Port()}, shape, make));
     }
 }
 
@@ -324,7 +342,7 @@ void Ceiling(benchmark::State& state, bool tuned, bool post) {
         std::this_thread::yield();
     }
     for (auto _ : state) {
-        Report(state, RunLoad(port, {Clients, Seconds, {}}, [post](std::mt19937& rng) {
+        Report(state, RunLoad({port}, {Clients, Seconds, {}}, [post](std::mt19937& rng) {
                    return Request("/constant",
                                   post ? Body(DocId(int(rng() % Documents)), nullptr, true) : "");
                }));
@@ -347,7 +365,7 @@ void BM_ExistenceCheck(benchmark::State& state) {
     World& w = SharedWorld();
     state.counters["doc_bytes"] = double(w.documentBytes);
     for (auto _ : state) {
-        Report(state, RunLoad(w.server->Port(), {Clients, Seconds, {}}, [](std::mt19937& rng) {
+        Report(state, RunLoad({w.server->Port()}, {Clients, Seconds, {}}, [](std::mt19937& rng) {
                    return Request("/read", Body(DocId(int(rng() % Documents)), nullptr, true));
                }));
     }
@@ -393,6 +411,92 @@ void BM_UpdateFullDurability(benchmark::State& state) {
     w.Start(EncoreServer::Durability::Normal);
 }
 
+// One PostgreSQL database with the same documents, under as many server instances as asked.
+struct PostgresWorld {
+    std::unique_ptr<ServerTests::PostgresCluster> cluster;  // none with ENCORE_LOAD_POSTGRES_URL
+    std::string url;
+    std::vector<std::unique_ptr<EncoreServer::Server>> servers;
+    size_t documentBytes = 0;
+    std::string startError;
+
+    PostgresWorld() {
+        if (const char* given = std::getenv("ENCORE_LOAD_POSTGRES_URL")) {
+            url = given;
+        } else {
+            cluster = std::make_unique<ServerTests::PostgresCluster>();
+            startError = cluster->Admin("CREATE DATABASE load");
+            url = cluster->Url("load");
+        }
+        if (Instances(1) && startError.empty()) {
+            documentBytes = FillDocuments(servers[0]->Port());
+        }
+    }
+    ~PostgresWorld() { servers.clear(); }  // before the cluster
+    // Runs `count` instances; false (with `startError`) when one does not start.
+    bool Instances(size_t count) {
+        servers.resize(std::min(servers.size(), count));
+        while (servers.size() < count && startError.empty()) {
+            servers.push_back(std::make_unique<EncoreServer::Server>(LoadOptions(url)));
+            startError = servers.back()->Start().error;
+        }
+        return startError.empty();
+    }
+    std::vector<int> Ports() const {
+        std::vector<int> ports;
+        for (const auto& s : servers) {
+            ports.push_back(s->Port());
+        }
+        return ports;
+    }
+};
+
+PostgresWorld& SharedPostgres() {
+    static PostgresWorld world;
+    return world;
+}
+
+// Argument 0: the store (0 SQLite, 1 PostgreSQL); argument 1: the server instances.
+void StoreScenario(benchmark::State& state, const MakeRequest& make) {
+    const bool postgres = state.range(0) == 1;
+    std::vector<int> ports;
+    std::string error;
+    size_t bytes = 0;
+    if (postgres) {
+        PostgresWorld& w = SharedPostgres();
+        w.Instances(size_t(state.range(1)));
+        error = w.startError;
+        ports = w.Ports();
+        bytes = w.documentBytes;
+    } else {
+        World& w = SharedWorld();
+        error = w.startError;
+        ports = {w.server->Port()};
+        bytes = w.documentBytes;
+    }
+    if (!error.empty()) {
+        state.SkipWithError(("the server did not start: " + error).c_str());
+        return;
+    }
+    state.counters["doc_bytes"] = double(bytes);
+    state.counters["instances"] = double(ports.size());
+    for (auto _ : state) {
+        Report(state, RunLoad(ports, {Clients, Seconds, {}}, make));
+    }
+}
+
+void BM_StoreWholeRead(benchmark::State& state) {
+    StoreScenario(state, WholeReadRequest);
+}
+
+void BM_StoreUpdate(benchmark::State& state) {
+    StoreScenario(state, UpdateRequest);
+}
+
+void StoreArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"postgres", "instances"});
+    b->Args({0, 1})->Args({1, 1})->Args({1, 2})->Args({1, 4});
+}
+
 }  // namespace
 
 #define LOAD_BENCHMARK(name) \
@@ -409,5 +513,7 @@ LOAD_BENCHMARK(BM_RestartedUpdate)->Arg(1)->Arg(8)->Arg(50);
 LOAD_BENCHMARK(BM_RestartedMixed)->Arg(50);
 LOAD_BENCHMARK(BM_SustainedUpdate)->Arg(50);
 LOAD_BENCHMARK(BM_UpdateFullDurability)->Arg(50);
+LOAD_BENCHMARK(BM_StoreWholeRead)->Apply(StoreArguments);
+LOAD_BENCHMARK(BM_StoreUpdate)->Apply(StoreArguments);
 
 BENCHMARK_MAIN();

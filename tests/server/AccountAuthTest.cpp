@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccountCredentials, ::testing::ValuesIn(Credenti
 
 TEST(AccountSecrets, AccountsFromBeforeSecretsAreClaimedOnceByTheirFirstRequest) {
     const TestTempFolder folder("encore-server");
+    const TestDatabase database(folder.path());
     EncoreServer::ServerOptions options;
-    options.databasePath = (folder.path() / "documents.db").string();
+    options.databasePath = database.Url();
     options.logLevel = EncoreServer::LogLevel::None;
     {
         options.auth = AuthMode::Off;

@@ -9,11 +9,12 @@ namespace {
 using EncoreServer::CommandLine;
 
 TEST(CommandLineFlags, SetEveryOption) {
-    const auto parsed = CommandLine::Parse(
-        {"--address",     "0.0.0.0", "--port",      "0",      "--db",         "x.db",
-         "--content",     "packs",   "--settings",  "s.json", "--body-limit", "2048",
-         "--depth-limit", "16",      "--log-level", "error",  "--durability", "full",
-         "--threads",     "8",       "--auth",      "off"});
+    const auto parsed = CommandLine::Parse({"--address",     "0.0.0.0", "--port",           "0",
+                                            "--db",          "x.db",    "--content",        "packs",
+                                            "--settings",    "s.json",  "--body-limit",     "2048",
+                                            "--depth-limit", "16",      "--log-level",      "error",
+                                            "--durability",  "full",    "--threads",        "8",
+                                            "--auth",        "off",     "--db-connections", "4"});
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     const auto& o = parsed.options;
     EXPECT_EQ(o.address, "0.0.0.0");
@@ -27,6 +28,7 @@ TEST(CommandLineFlags, SetEveryOption) {
     EXPECT_EQ(o.durability, EncoreServer::Durability::Full);
     EXPECT_EQ(o.workerThreads, 8);
     EXPECT_EQ(o.auth, EncoreServer::AuthMode::Off);
+    EXPECT_EQ(o.databaseConnections, 4u);
 }
 
 TEST(CommandLineFlags, DefaultsListenOnLoopback) {
@@ -40,17 +42,19 @@ TEST(CommandLineFlags, DefaultsListenOnLoopback) {
 TEST(CommandLineFlags, HelpNamesEveryFlag) {
     EXPECT_TRUE(CommandLine::Parse({"--port", "1", "--help"}).help);
     const std::string usage = CommandLine::Usage();
-    for (const char* flag : {"--address", "--port", "--db", "--content", "--settings",
-                             "--body-limit", "--depth-limit", "--log-level", "--auth"}) {
+    for (const char* flag :
+         {"--address", "--port", "--db", "--content", "--settings", "--body-limit", "--depth-limit",
+          "--log-level", "--auth", "--db-connections"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
 
 TEST(CommandLineFlags, RefuseBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port", "70000"},     {"--port", "80x"},         {"--port"},
-        {"--log-level", "loud"}, {"--durability", "maybe"}, {"--auth", "maybe"},
-        {"--body-limit", "-1"},  {"--depth-limit", "2"},    {"--verbose"},
+        {"--port", "70000"},       {"--port", "80x"},         {"--port"},
+        {"--log-level", "loud"},   {"--durability", "maybe"}, {"--auth", "maybe"},
+        {"--body-limit", "-1"},    {"--depth-limit", "2"},    {"--verbose"},
+        {"--db-connections", "0"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args[0];

@@ -75,7 +75,8 @@ private:
 
 TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
     const TestTempFolder folder("encore-server");  // outlives both servers
-    const std::string database = (folder.path() / "documents.db").string();
+    const TestDatabase storage(folder.path());
+    const std::string& database = storage.Url();
     std::vector<std::string> acknowledged;
     std::mutex mutex;
     // The secrets issued before the kill must still open the accounts after it.
@@ -150,7 +151,8 @@ TEST(KillAndRestart, EveryAcknowledgedUpdateSurvivesSigkill) {
 
 TEST(KillAndRestart, SigtermStopsCleanlyWithAnOpenConnection) {
     const TestTempFolder folder("encore-server");
-    ServerProcess server((folder.path() / "documents.db").string());
+    const TestDatabase database(folder.path());
+    ServerProcess server(database.Url());
     ASSERT_GT(server.Port(), 0);
     httplib::Client idle("127.0.0.1", server.Port());
     idle.set_keep_alive(true);

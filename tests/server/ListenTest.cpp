@@ -6,10 +6,10 @@
 namespace ServerTests {
 namespace {
 
-EncoreServer::ServerOptions OnPort(const std::filesystem::path& folder, const char* db, int port) {
+EncoreServer::ServerOptions OnPort(const std::string& database, int port) {
     EncoreServer::ServerOptions options;
     options.port = port;
-    options.databasePath = (folder / db).string();
+    options.databasePath = database;
     options.logLevel = EncoreServer::LogLevel::None;
     return options;
 }
@@ -19,12 +19,14 @@ TEST(Listening, ASecondServerCannotShareThePortButARestartCanTakeItAtOnce) {
     const int port = first.server->Port();
     ASSERT_GT(port, 0);
     // Requests for one document must never be split between two databases.
-    EncoreServer::Server second(OnPort(first.folder, "second.db", port));
+    const TestDatabase secondDatabase(first.folder, "second.db");
+    EncoreServer::Server second(OnPort(secondDatabase.Url(), port));
     EXPECT_FALSE(second.Start().Ok());
     ASSERT_TRUE(first.client->Get("/servertime"));  // a connection that lingers after the stop
 
     first.server->Stop();
-    EncoreServer::Server restarted(OnPort(first.folder, "restarted.db", port));
+    const TestDatabase restartedDatabase(first.folder, "restarted.db");
+    EncoreServer::Server restarted(OnPort(restartedDatabase.Url(), port));
     const auto started = restarted.Start();
     ASSERT_TRUE(started.Ok()) << started.error;
     EXPECT_EQ(started.port, port);
@@ -33,7 +35,7 @@ TEST(Listening, ASecondServerCannotShareThePortButARestartCanTakeItAtOnce) {
 TEST(Listening, ASecondServerCannotOpenTheSameDatabase) {
     ServerHarness first;
     // Its own port: only the database is shared.
-    EncoreServer::Server second(OnPort(first.folder, "documents.db", 0));
+    EncoreServer::Server second(OnPort(first.database.Url(), 0));
     const auto refused = second.Start();
     ASSERT_FALSE(refused.Ok());
     EXPECT_NE(refused.error.find("in use by another encore-server"), std::string::npos)
@@ -42,7 +44,7 @@ TEST(Listening, ASecondServerCannotOpenTheSameDatabase) {
     EXPECT_EQ(first.client->Get("/servertime")->status, 200);  // the first one is unharmed
 
     first.server->Stop();
-    EncoreServer::Server after(OnPort(first.folder, "documents.db", 0));
+    EncoreServer::Server after(OnPort(first.database.Url(), 0));
     const auto started = after.Start();
     EXPECT_TRUE(started.Ok()) << started.error;
 }

@@ -1,6 +1,7 @@
-// A short-lived in-process server for tests: a temporary folder with the database and a content
-// folder, a manual clock, and a keep-alive client on 127.0.0.1. Post keeps the account secrets
-// the server issues and sends each with the requests for its account, as the game will.
+// A short-lived in-process server for tests: a temporary folder with a content folder, the
+// database (TestDatabase: a SQLite file there, or a PostgreSQL database), a manual clock, and a
+// keep-alive client on 127.0.0.1. Post keeps the account secrets the server issues and sends each
+// with the requests for its account, as the game will.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "TestDatabase.h"
 #include "server/JsonText.h"
 #include "server/Server.h"
 #include "server/TimeText.h"
@@ -48,7 +50,7 @@ public:
     explicit ServerHarness(EncoreServer::ServerOptions options = {})
         : clock(std::make_shared<EncoreServer::ManualClock>(Start())) {
         std::filesystem::create_directories(folder / "content");
-        options.databasePath = (folder / "documents.db").string();
+        options.databasePath = database.Url();
         options.contentFolder = (folder / "content").string();
         options.logLevel = EncoreServer::LogLevel::None;
         options.clock = clock;
@@ -62,7 +64,7 @@ public:
     }
     ~ServerHarness() {
         client.reset();
-        server.reset();  // before the folder with its database goes
+        server.reset();  // before its database goes
     }
 
     httplib::Result Post(const std::string& path, const std::string& body) {
@@ -109,6 +111,7 @@ public:
 
     TestTempFolder temp{"encore-server"};
     std::filesystem::path folder = temp.path();
+    TestDatabase database{folder};
     std::shared_ptr<EncoreServer::ManualClock> clock;
     std::unique_ptr<EncoreServer::Server> server;
     std::unique_ptr<httplib::Client> client;

@@ -134,8 +134,14 @@ AccountGate::Outcome AccountGate::Handle(Operation operation, const RequestBody&
             }
         }
     }
-    // Creating, claiming or deleting: the account's credential changes.
+    // Creating, claiming or deleting: the account's credential changes. Held in the store too, so
+    // that instances sharing it do not issue two secrets for one account.
     std::unique_lock exclusive(lock);
+    std::string unheld;
+    const auto hold = _documents.Hold(request.id, unheld);
+    if (!hold) {
+        return {Answer::Error(500, "database write failed: " + unheld), {}};
+    }
     const auto exists = _documents.Exists(request.id);
     if (!exists.Ok()) {
         return {Answer::Error(500, "database read failed: " + exists.error), {}};

@@ -82,6 +82,12 @@ const std::map<std::string, Setter>& Setters() {
              o.auth = v == "on" ? AuthMode::On : AuthMode::Off;
              return std::string();
          }},
+        {"--db-connections",
+         [](const std::string& v, ServerOptions& o) {
+             return ReadNumber(v, std::size_t(1), std::size_t(1024), o.databaseConnections)
+                        ? std::string()
+                        : "--db-connections takes 1 to 1024";
+         }},
         {"--threads",
          [](const std::string& v, ServerOptions& o) {
              return ReadNumber(v, 1, 1024, o.workerThreads) ? std::string()
@@ -97,7 +103,9 @@ std::string CommandLine::Usage() {
     return "usage: encore-server [flags]\n"
            "  --address A        address to listen on (default 127.0.0.1)\n"
            "  --port N           port; 0 picks a free one (default 8080)\n"
-           "  --db FILE          SQLite database file, created when missing (default encore.db)\n"
+           "  --db FILE|URL      SQLite database file, created when missing (default encore.db),\n"
+           "                     or a postgresql:// URL of a database several instances share\n"
+           "  --db-connections N PostgreSQL: connections open at once, at most (default 16)\n"
            "  --content DIR      folder of packed bundles and manifests (default: none)\n"
            "  --settings FILE    settings JSON: new document, refill rules, remote configuration\n"
            "  --body-limit N     largest request body in bytes (default 1048576)\n"

@@ -38,6 +38,17 @@ Json DocumentProtocol::WithId(const Json& document, const std::string& id) {
     return result;
 }
 
+// The store's hold first: a thread that holds a document never waits for a lock of this process,
+// which another process's holder could be waiting behind.
+DocumentProtocol::Exclusive DocumentProtocol::Take(const std::string& id, std::string& error) {
+    Exclusive exclusive;
+    exclusive.hold = _store.Hold(id, error);
+    if (exclusive.hold) {
+        exclusive.local = std::unique_lock(_locks.For(id));
+    }
+    return exclusive;
+}
+
 Json DocumentProtocol::NewDocument(const std::string& id) const {
     return WithId(_settings.newDocument, id);
 }
@@ -129,7 +140,11 @@ Answer DocumentProtocol::Create(const RequestBody& request, bool* created) {
     } else {
         document = NewDocument(request.id);
     }
-    std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const Exclusive exclusive = Take(request.id, unheld);
+    if (!exclusive) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentEdit edit(_store, request.id);
     edit.StartNew(std::move(document));
     std::string error;
@@ -162,7 +177,11 @@ Answer DocumentProtocol::Update(const RequestBody& request, bool* created) {
     if (auto error = CheckChanges(request, changes); !error.empty()) {
         return Answer::Error(400, error);
     }
-    std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const Exclusive exclusive = Take(request.id, unheld);
+    if (!exclusive) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentEdit edit(_store, request.id);
     auto exists = edit.Begin();
     if (!exists.Ok()) {
@@ -201,7 +220,11 @@ Answer DocumentProtocol::Delete(const RequestBody& request, bool* deleted) {
     if (deleted) {
         *deleted = false;
     }
-    std::lock_guard lock(_locks.For(request.id));
+    std::string unheld;
+    const Exclusive exclusive = Take(request.id, unheld);
+    if (!exclusive) {
+        return StoreFailure("database write failed: " + unheld);
+    }
     DocumentWrite write;
     write.id = request.id;
     write.precondition = Precondition::MustExist;

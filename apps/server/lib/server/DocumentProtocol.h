@@ -1,11 +1,14 @@
 // The user-document endpoints: /create, /read, /update and /delete, each given the request body
 // text and giving the answer. Requests for one document run one after another (a lock per
-// document from the first read to the stored write); different documents run in parallel.
+// document from the first read to the stored write, and the store's hold against other
+// processes sharing the store); different documents run in parallel.
 //
 // Every change is checked completely (envelope, paths, value types) before the document is
 // locked, so a refused request never changes anything.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,15 @@ private:
         std::vector<std::string> path;
         Json value;
     };
+
+    // A document to one request alone: held in the store (against other processes sharing it),
+    // then locked in this process. Empty when the store cannot hold it.
+    struct Exclusive {
+        std::unique_ptr<DocumentHold> hold;
+        std::unique_lock<std::mutex> local;
+        explicit operator bool() const { return hold != nullptr; }
+    };
+    Exclusive Take(const std::string& id, std::string& error);
 
     // Splits the changed-fields document into checked changes; the error says what is wrong.
     static std::string CheckChanges(const RequestBody& request, std::vector<Change>& changes);

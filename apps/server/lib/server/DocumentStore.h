@@ -9,6 +9,7 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,20 @@ struct DocumentWrite {
 
 enum class WriteOutcome { Written, PreconditionFailed, Failed };
 
+// A piece with the position at which it was first written, as a store reads it back.
+struct PositionedPiece {
+    Piece piece;
+    long long pos = 0;
+};
+// Puts a document's pieces in the order ReadDocument answers them (below).
+void SortForAssembly(std::vector<PositionedPiece>& rows);
+
+// While it lives, other edits of one document wait for it (DocumentStore::Hold).
+class DocumentHold {
+public:
+    virtual ~DocumentHold() = default;
+};
+
 template <typename T>
 struct StoreResult {
     T value{};
@@ -84,6 +99,12 @@ public:
     // Applies `write` atomically. Returns Written only once the change is stored durably (it
     // survives the process being killed); PreconditionFailed changes nothing.
     virtual WriteOutcome Write(const DocumentWrite& write, std::string& error) = 0;
+    // Keeps every other holder of document `id` waiting, in any process that shares the store,
+    // until the hold goes: an edit holds its document from its first read to its stored write,
+    // so that no change made meanwhile is lost. Null with `error` set when the store cannot
+    // give one. A store that belongs to one process, whose edits of one document already run one
+    // after another, gives a hold that does nothing.
+    virtual std::unique_ptr<DocumentHold> Hold(std::string_view id, std::string& error);
 };
 
 }  // namespace EncoreServer

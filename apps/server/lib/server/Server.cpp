@@ -15,6 +15,9 @@
 #include "server/DatabaseLock.h"
 #include "server/DocumentProtocol.h"
 #include "server/HttpServer.h"
+#include "server/PostgresAccountStore.h"
+#include "server/PostgresDocumentStore.h"
+#include "server/PostgresPool.h"
 #include "server/RemoteConfig.h"
 #include "server/SqliteAccountStore.h"
 #include "server/TimeText.h"
@@ -201,6 +204,9 @@ Server::Started Server::Start() {
 }
 
 std::string Server::OpenStorage() {
+    if (IsPostgresUrl(_options.databasePath)) {
+        return OpenPostgres();
+    }
     std::string error;
     // Before the database is touched: a second server must not even open it.
     _databaseLock = DatabaseLock::Acquire(_options.databasePath, error);
@@ -213,6 +219,20 @@ std::string Server::OpenStorage() {
     }
     _accounts = SqliteAccountStore::Open(_options.databasePath, _options.durability, error);
     return _accounts ? std::string() : error;
+}
+
+// Several instances share the database, so there is no lock file; the tables are created by the
+// first instance to start.
+std::string Server::OpenPostgres() {
+    auto pool = std::make_shared<PostgresPool>(_options.databasePath,
+                                               std::max<size_t>(1, _options.databaseConnections));
+    std::string error;
+    _store = PostgresDocumentStore::Open(pool, error);
+    if (!_store) {
+        return error;
+    }
+    _accounts = std::make_unique<PostgresAccountStore>(pool);
+    return {};
 }
 
 void Server::Release() {

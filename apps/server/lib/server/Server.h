@@ -23,12 +23,13 @@
 namespace EncoreServer {
 
 class AccountGate;
+class AccountStore;
 class SignInVerifier;
 class ContentIndex;
 class DatabaseLock;
 class DocumentProtocol;
 class HttpServer;
-class SqliteAccountStore;
+class DocumentStore;
 
 class Server {
 public:
@@ -60,6 +61,7 @@ private:
     void ServeBundle(const std::string& name, const httplib::Request& req, httplib::Response& res);
     void LogRequest(const httplib::Request& req, const httplib::Response& res);
     std::string OpenStorage();
+    std::string OpenPostgres();
     // Closes what Start opened, the database lock last.
     void Release();
 
@@ -68,8 +70,8 @@ private:
     std::shared_ptr<const Clock> _clock;
     std::unique_ptr<ServerLog> _log;
     std::unique_ptr<DatabaseLock> _databaseLock;
-    std::unique_ptr<SqliteDocumentStore> _store;
-    std::unique_ptr<SqliteAccountStore> _accounts;
+    std::unique_ptr<DocumentStore> _store;
+    std::unique_ptr<AccountStore> _accounts;
     std::unique_ptr<DocumentProtocol> _protocol;
     std::unique_ptr<SignInVerifier> _signIn;  // before the gate, which points at it
     std::unique_ptr<AccountGate> _gate;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "server/Clock.h"
 #include "server/ServerLog.h"
@@ -15,10 +16,16 @@
 
 namespace EncoreServer {
 
+inline bool IsPostgresUrl(std::string_view database) {
+    return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
 struct ServerOptions {
     std::string address = "127.0.0.1";
-    int port = 0;                      // 0: any free port; Server::Start reports the one bound
-    std::string databasePath;          // the SQLite file, created when missing
+    int port = 0;  // 0: any free port; Server::Start reports the one bound
+    // The SQLite file, created when missing; or a postgresql:// (postgres://) URL of a database
+    // that several instances share (IsPostgresUrl).
+    std::string databasePath;
     std::string contentFolder;         // packed bundles and manifests; empty serves none
     std::string settingsFile;          // empty: the built-in settings
     std::optional<Settings> settings;  // used instead of settingsFile when given
@@ -27,6 +34,7 @@ struct ServerOptions {
     LogLevel logLevel = LogLevel::Info;
     Durability durability = Durability::Normal;
     int workerThreads = 64;
+    size_t databaseConnections = 16;     // PostgreSQL: at most this many open at once
     std::shared_ptr<const Clock> clock;  // null: the system clock
 
     // Connections (server/HttpServer.h): a worker is only given a connection with a whole

@@ -1,8 +1,6 @@
 #include "server/SqliteDocumentStore.h"
 
 #include <algorithm>
-#include <limits>
-#include <unordered_map>
 
 namespace EncoreServer {
 
@@ -40,35 +38,6 @@ constexpr long long WalFrameBytes = 4096 + 24;
 
 // Any read opens the log; a checkpoint asked of a connection that never read does nothing.
 constexpr const char* OpenLogSql = "SELECT count(*) FROM sqlite_schema";
-
-struct Row {
-    Piece piece;
-    sqlite3_int64 pos;
-};
-
-// Root first, then top-level lists, then seasons, each followed by its episodes; by position.
-void SortForAssembly(std::vector<Row>& rows) {
-    std::unordered_map<std::string, sqlite3_int64> seasonPos;
-    for (const Row& r : rows) {
-        if (r.piece.key.IsSeason()) {
-            seasonPos[r.piece.key.season] = r.pos;
-        }
-    }
-    auto rank = [&](const Row& r) {
-        if (r.piece.key.season.empty()) {
-            const auto first = std::numeric_limits<sqlite3_int64>::min();
-            return std::pair{first, r.piece.key.IsRoot() ? first : r.pos};
-        }
-        auto it = seasonPos.find(r.piece.key.season);
-        const auto s =
-            it == seasonPos.end() ? std::numeric_limits<sqlite3_int64>::max() : it->second;
-        return std::pair{s, r.piece.key.episode.empty() ? sqlite3_int64(-1) : r.pos};
-    };
-    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        const auto ra = rank(a), rb = rank(b);
-        return ra != rb ? ra < rb : a.piece.key < b.piece.key;
-    });
-}
 
 }  // namespace
 
@@ -220,7 +189,7 @@ StoreResult<std::vector<Piece>> SqliteDocumentStore::ReadDocument(std::string_vi
     if (!stmt) {
         return result;
     }
-    std::vector<Row> rows;
+    std::vector<PositionedPiece> rows;
     {
         SqliteStatement q(stmt);
         q.Bind(1, id);
@@ -237,7 +206,7 @@ StoreResult<std::vector<Piece>> SqliteDocumentStore::ReadDocument(std::string_vi
     }
     SortForAssembly(rows);
     result.value.reserve(rows.size());
-    for (Row& r : rows) {
+    for (PositionedPiece& r : rows) {
         result.value.push_back(std::move(r.piece));
     }
     return result;
