@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -15,31 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kToTheAnswers = R"(expect Sign in with
-press Not now
-expect CONTINUE S3
-press CONTINUE S3
-expect Welcome to Solstice Cove
-expect nobody's secrets.
-tap
-expect let's see who you are.
-tap
-expect Who is she?
-press Choose
-expect Her hair
-press Choose
-expect Tattoos
-press Choose
-expect Something to wear
-press Choose
-expect Her look
-press Confirm
-expect Her name
-press Finish
-expect far too many mirrors.
-tap
-expect 1  Nice to meet you, Rafe.
-)";
+// The test suite's script to Rafe's answers.
+std::string ToTheAnswers() {
+    std::ifstream file(std::string(ENCORE_BENCH_FIXTURES) + "/frontend/to_rafes_answers.txt");
+    std::stringstream script;
+    script << file.rdbuf();
+    return script.str();
+}
 
 // The game's services live for the process, so one game serves every run of the benchmark.
 struct PlayedToTheAnswers {
@@ -52,7 +35,7 @@ struct PlayedToTheAnswers {
         if (!error.empty()) {
             return;
         }
-        std::istringstream script(kToTheAnswers);
+        std::istringstream script(ToTheAnswers());
         std::ostringstream transcript;
         if (game->RunScript(script, transcript) != 0) {
             error = "the script did not reach the answers:\n" + transcript.str();

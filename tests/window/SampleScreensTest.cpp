@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #define STB_IMAGE_STATIC
@@ -90,39 +91,18 @@ protected:
     fs::path dir = temp.path();
 };
 
-// Plays the opening to Rafe's three answers, then opens the not-enough-gems warning.
-constexpr const char* kToTheAnswers = R"(expect Sign in with
-press Not now
-expect CONTINUE S3
-press CONTINUE S3
-expect Welcome to Solstice Cove
-expect nobody's secrets.
-tap
-expect let's see who you are.
-tap
-expect Who is she?
-press Choose
-expect Her hair
-press Choose
-expect Tattoos
-press Choose
-expect Something to wear
-press Choose
-expect Her look
-press Confirm
-expect Her name
-press Finish
-expect far too many mirrors.
-tap
-expect the pool.
-screenshot answers
-answer 3
-expect Not enough gems
-screenshot warning
-)";
+// The opening to Rafe's three answers, where a screenshot is taken, then the not-enough-gems
+// warning over it.
+std::string ToTheAnswersAndTheWarning() {
+    std::ifstream file(std::string(ENCORE_TEST_FIXTURES) + "/frontend/to_rafes_answers.txt");
+    std::stringstream script;
+    script << file.rdbuf() << "screenshot answers\nanswer 3\nexpect Not enough gems\n"
+           << "screenshot warning\n";
+    return script.str();
+}
 
 TEST_F(SampleScreensTest, TheEpisodePlayerIsDrawnWithItsBackgroundAnswersAndWindows) {
-    std::ofstream(dir / "script.txt") << kToTheAnswers;
+    std::ofstream(dir / "script.txt") << ToTheAnswersAndTheWarning();
     ASSERT_EQ(RunShell(std::string(ENCORE_GAME_BINARY) + " --headless --script " +
                        (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() +
                        " --screenshot-dir " + (dir / "shots").string() + " > " +
