@@ -1,6 +1,6 @@
 // A fresh world per test: a manual-clock engine, an empty data directory, no preferences, no
-// scheduled notifications, the sandbox store and ads made afresh, and no plain singletons left over from an earlier test in the same
-// process. Log lines are captured in `log`.
+// scheduled notifications, the sandbox store and ads made afresh, and no plain singletons left over
+// from an earlier test in the same process. Log lines are captured in `log`.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The services that must exist from the start of a run, whether or not anything asked for them
-// yet: analytics, the two sign-in services, the request queue, the clock, the enum helpers, ads and the store.
-// They are created right after the first scene has loaded.
+// yet: analytics, the two sign-in services, the request queue, the clock, the enum helpers, ads and
+// the store. They are created right after the first scene has loaded.
 #pragma once
 
 namespace Engine {
