@@ -36,8 +36,9 @@ Engine::Routine EpisodeWindow::WaitForDayPage() {
 }
 
 void EpisodeWindow::StopFollowingPages() {
-    if (_followed != nullptr && _pageChanged && _followed->dayScroll() != nullptr) {
-        _followed->dayScroll()->onPageChanged.Remove(*_pageChanged);
+    ScrollSpan* followed = _followed.Get();
+    if (followed != nullptr && _pageChanged && followed->dayScroll() != nullptr) {
+        followed->dayScroll()->onPageChanged.Remove(*_pageChanged);
     }
     _followed = nullptr;
     _pageChanged.reset();

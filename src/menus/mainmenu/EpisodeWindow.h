@@ -37,7 +37,8 @@ private:
     void StopFollowingPages();
 
     std::optional<Engine::RoutineHandle> _polling;
-    ScrollSpan* _followed = nullptr;
+    // Weak: the calendar may go first when the scene is torn down.
+    Engine::WeakRef<ScrollSpan> _followed;
     std::optional<Engine::Signal<int>::Token> _pageChanged;
 };
 

@@ -47,6 +47,9 @@ void ASignInComponent::Subscribe() {
     Unsubscribe();
     SignInCallbacks& callbacks = Callbacks();
     _subscribed = &callbacks;
+    Engine::Component* owner = CallbacksOwner();
+    _ownedByComponent = owner != nullptr;
+    _owner = owner;
     _tokens.start = callbacks.onLoginStart.Add(
         [] { GameCore::windowManager().OpenBlocker(BlockerText::Processing); });
     _tokens.success = callbacks.onLoginSuccess.Add(&ShowResult);
@@ -58,11 +61,15 @@ void ASignInComponent::Unsubscribe() {
     if (_subscribed == nullptr) {
         return;
     }
-    _subscribed->onLoginStart.Remove(_tokens.start);
-    _subscribed->onLoginSuccess.Remove(_tokens.success);
-    _subscribed->onLoginFailed.Remove(_tokens.failure);
-    _subscribed->onLogout.Remove(_tokens.logout);
+    // A service component already gone took its callbacks with it.
+    if (!_ownedByComponent || _owner.Get() != nullptr) {
+        _subscribed->onLoginStart.Remove(_tokens.start);
+        _subscribed->onLoginSuccess.Remove(_tokens.success);
+        _subscribed->onLoginFailed.Remove(_tokens.failure);
+        _subscribed->onLogout.Remove(_tokens.logout);
+    }
     _subscribed = nullptr;
+    _owner = nullptr;
     _tokens = {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "menus/SignInSettings.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/LifeToken.h"
 #include "platform/engine/Signal.h"
 
 struct SignInCallbacks;
@@ -37,6 +38,9 @@ protected:
     void OnDestroy() override;
 
     virtual SignInCallbacks& Callbacks() = 0;
+    // The component that holds the callbacks, when one does (it may go first at teardown); none
+    // for a service that lives for the process.
+    virtual Engine::Component* CallbacksOwner() { return nullptr; }
     virtual void SignIn() = 0;
     virtual void SignOut() = 0;
 
@@ -51,4 +55,6 @@ private:
         Engine::Signal<>::Token start = 0, success = 0, failure = 0, logout = 0;
     } _tokens;
     SignInCallbacks* _subscribed = nullptr;
+    bool _ownedByComponent = false;
+    Engine::WeakRef<Engine::Component> _owner;
 };

@@ -29,6 +29,10 @@ SignInCallbacks& SignInWithFacebookComponent::Callbacks() {
     return GameCore::fb().callbacks;
 }
 
+Engine::Component* SignInWithFacebookComponent::CallbacksOwner() {
+    return &GameCore::fb();
+}
+
 void SignInWithFacebookComponent::SignIn() {
     GameCore::fb().TryLogIn();
 }
@@ -44,6 +48,10 @@ void SignInWithAppleComponent::Init(ButtonState) {
 
 SignInCallbacks& SignInWithAppleComponent::Callbacks() {
     return GameCore::apple().callbacks;
+}
+
+Engine::Component* SignInWithAppleComponent::CallbacksOwner() {
+    return &GameCore::apple();
 }
 
 void SignInWithAppleComponent::SignIn() {

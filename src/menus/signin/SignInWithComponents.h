@@ -18,6 +18,7 @@ public:
 
 protected:
     SignInCallbacks& Callbacks() override;
+    Engine::Component* CallbacksOwner() override;
     void SignIn() override;
     void SignOut() override;
 };
@@ -28,6 +29,7 @@ public:
 
 protected:
     SignInCallbacks& Callbacks() override;
+    Engine::Component* CallbacksOwner() override;
     void SignIn() override;
     void SignOut() override;
 };

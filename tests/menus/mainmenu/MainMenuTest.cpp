@@ -51,7 +51,9 @@ TEST_P(OpeningTest, ContinueOpensTheEpisodeTakingATicketOnlyWhenItIsNotPaidFor) 
     RunAnswering(3.0);  // the panel's fade, the download that is already done, the transition
 
     EXPECT_EQ(InEpisodePlayer(), c.opens);
-    EXPECT_EQ(view->TicketsWarningPanel->activeSelf(), !c.opens);
+    if (!c.opens) {  // else the menu, and its view, are gone
+        EXPECT_TRUE(view->TicketsWarningPanel->activeSelf());
+    }
     EXPECT_EQ(storage().tickets.Value(), c.ticketsAfter);
     // Paid for now: the episode never takes a second ticket.
     EXPECT_EQ(season().isEpisodeStarted.Value(), c.started || c.ticketsAfter < c.tickets);
@@ -211,7 +213,9 @@ TEST_P(ReplayTest, AReplayWindsTheSeasonBackSavesAndOpensTheEpisodeForATicket) {
         EXPECT_FLOAT_EQ(fresh->relationships.Find("rafe")->Value(), c.relationship);
     }
     EXPECT_EQ(season().episodesPassed.Value().value_or(""), c.passed);
-    EXPECT_EQ(model().CurrentEpisode(), c.episode);
+    // The menu is gone with its model: the stored position says where the story is.
+    EXPECT_EQ(season().current_episode.Value().value_or(""),
+              "episode " + std::to_string(c.episode));
     EXPECT_EQ(season().current_node.Value().value_or(""), "");
     EXPECT_EQ(storage().tickets.Value(), 1);
 }
