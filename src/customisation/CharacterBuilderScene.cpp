@@ -68,12 +68,6 @@ constexpr StepTitle kTitles[] = {{"race", "Who is she?"},    {"hair", "Her hair"
                                  {"tattoo", "Tattoos"},      {"dressing", "Something to wear"},
                                  {"first_look", "Her look"}, {"name", "Her name"}};
 
-Engine::SpritePtr NamedSprite(const char* name) {
-    auto sprite = std::make_shared<Engine::Sprite>();
-    sprite->name = name;
-    return sprite;
-}
-
 Engine::Color ColourOf(const char* hex) {
     return RestorePlayerView::ParseHexColor(hex).value_or(Engine::Color::Black());
 }
@@ -299,8 +293,8 @@ void BuildTattooPicker(CharacterBuilderView& view, GameObject& root) {
 
 void BuildStepButtons(CharacterBuilderView& view, GameObject& root) {
     view.ChooseButton = &SizedButton("ChooseButton", root, -760.0f, kWideButton, "Choose");
-    view.DefaultChooseSprite = NamedSprite("Choose");
-    view.PremiumChooseSprite = NamedSprite("Choose premium");
+    view.DefaultChooseSprite = Engine::NamedSprite("Choose");
+    view.PremiumChooseSprite = Engine::NamedSprite("Choose premium");
     view.ChooseButton->gameObject().GetComponent<Engine::Image>()->sprite =
         view.DefaultChooseSprite;
     auto& pulse = view.ChooseButton->gameObject().AddComponent<Engine::Animation>();
@@ -367,10 +361,10 @@ void BuildChoiceEffect(CharacterBuilderView& view, GameObject& root) {
     effect.textImage = &Layer("Caption", object, 0.0f);
     // Its picture says the words: front ends without the picture read them from its name.
     Engine::WidgetRole::Mark(effect.textImage->gameObject(), Engine::Role::Message);
-    effect.defaultFrame = NamedSprite("Frame");
-    effect.goldenFrame = NamedSprite("Golden frame");
-    effect.defaultTextSprite = NamedSprite("Your look is ready!");
-    effect.goldenTextSprite = NamedSprite("A star is born!");
+    effect.defaultFrame = Engine::NamedSprite("Frame");
+    effect.goldenFrame = Engine::NamedSprite("Golden frame");
+    effect.defaultTextSprite = Engine::NamedSprite("Your look is ready!");
+    effect.goldenTextSprite = Engine::NamedSprite("A star is born!");
     auto& fade = object.AddComponent<Engine::Tween>();
     fade.duration = 0.3f;
     fade.SetFloat(0.0f, 1.0f, [&group](float alpha) { group.alpha = alpha; });

@@ -93,12 +93,8 @@ void BuildHeader(CharacterChangerView& view, GameObject& root) {
     view.StepTitle = &ScreenLayout::Label("StepTitle", root, 860.0f, "");
     view.BackButton = &ScreenLayout::LabelledButton("BackButton", root, 760.0f, "Back");
     view.ExitButtonImage = view.BackButton->gameObject().GetComponent<Engine::Image>();
-    auto back = std::make_shared<Engine::Sprite>();
-    back->name = "BackSprite";
-    view.BackSprite = back;
-    auto home = std::make_shared<Engine::Sprite>();
-    home->name = "HomeSprite";
-    view.HomeSprite = home;
+    view.BackSprite = Engine::NamedSprite("BackSprite");
+    view.HomeSprite = Engine::NamedSprite("HomeSprite");
 
     view.DiamondButton = &ScreenLayout::LabelledButton("DiamondButton", root, 660.0f, "Gems");
     auto& counter = view.DiamondButton->gameObject().AddComponent<ResourceComponent>();

@@ -38,10 +38,6 @@ constexpr Engine::Vector2 kFigureSize{600.0f, 900.0f};
 constexpr Engine::Vector2 kSmallButton{200.0f, 140.0f};
 constexpr float kArrowOffset = 350.0f;
 
-Engine::SpritePtr NamedSprite(const char* name) {
-    return std::make_shared<const Engine::Sprite>(Engine::Sprite{name, 0, 0, {}});
-}
-
 // Changes the dress when the slide reaches its middle.
 class SlideChange final : public Engine::StateMachineBehaviour {
 public:
@@ -148,8 +144,8 @@ void BuildCarousel(DressingUpView& view, GameObject& root) {
     Engine::Button& confirm =
         ScreenLayout::LabelledButton("ConfirmButton", root, -660.0f, "Wear it");
     view.ConfirmButton = &confirm;
-    view.DefaultChooseSprite = NamedSprite("ChooseButton");
-    view.PremiumChooseSprite = NamedSprite("ChooseButtonPremium");
+    view.DefaultChooseSprite = Engine::NamedSprite("ChooseButton");
+    view.PremiumChooseSprite = Engine::NamedSprite("ChooseButtonPremium");
     auto& pulse = confirm.gameObject().AddComponent<Engine::Animation>();
     pulse.AddClip({"PremiumPulse", 0.5f});
     view.PremiumChooseButtonAnimation = &pulse;
@@ -199,10 +195,10 @@ void BuildChoiceEffect(DressingUpView& view, GameObject& root) {
     effect.textImage = &MakeImage("Caption", object);
     // Its picture says the words: front ends without the picture read them from its name.
     Engine::WidgetRole::Mark(effect.textImage->gameObject(), Engine::Role::Message);
-    effect.defaultFrame = NamedSprite("Frame");
-    effect.goldenFrame = NamedSprite("Golden frame");
-    effect.defaultTextSprite = NamedSprite("Great look!");
-    effect.goldenTextSprite = NamedSprite("A premium look!");
+    effect.defaultFrame = Engine::NamedSprite("Frame");
+    effect.goldenFrame = Engine::NamedSprite("Golden frame");
+    effect.defaultTextSprite = Engine::NamedSprite("Great look!");
+    effect.goldenTextSprite = Engine::NamedSprite("A premium look!");
     auto& fade = object.AddComponent<Engine::Tween>();
     fade.duration = 0.3f;
     fade.SetFloat(0.0f, 1.0f, [&group](float alpha) { group.alpha = alpha; });

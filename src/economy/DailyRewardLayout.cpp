@@ -25,19 +25,13 @@ constexpr const char* kCaptions[7] = {"Day 1: 1 gem",  "Day 2: 1 gem", "Day 3: 1
                                       "Day 4: 1 gem",  "Day 5: 1 gem", "Day 6: 1 ticket",
                                       "Day 7: 10 gems"};
 
-std::shared_ptr<Engine::Sprite> NamedSprite(const char* name) {
-    auto sprite = std::make_shared<Engine::Sprite>();
-    sprite->name = name;
-    return sprite;
-}
-
 Engine::Prefab FlyingIcon() {
     return Engine::Prefab{"FlyingRewardIcon", [](GameObject& root) {
                               auto& icon = root.AddComponent<FlayBonusProceduralAnim>();
                               GameObject& image = Engine::Current().CreateObject("Icon", &root);
                               icon.bonusImage = &image.AddComponent<Engine::Image>();
-                              icon.diamondSprite = NamedSprite("GemIcon");
-                              icon.ticketSprite = NamedSprite("TicketIcon");
+                              icon.diamondSprite = Engine::NamedSprite("GemIcon");
+                              icon.ticketSprite = Engine::NamedSprite("TicketIcon");
                           }};
 }
 

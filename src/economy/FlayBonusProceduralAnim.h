@@ -17,8 +17,8 @@ class Prefab;
 class FlayBonusProceduralAnim : public Engine::Component {
 public:
     Engine::Image* bonusImage = nullptr;
-    std::shared_ptr<Engine::Sprite> diamondSprite;
-    std::shared_ptr<Engine::Sprite> ticketSprite;
+    Engine::SpritePtr diamondSprite;
+    Engine::SpritePtr ticketSprite;
     float targetTime = 2.0f;
     float platleSize = 300.0f;
     float dieDelayTime = 2.0f;

@@ -56,7 +56,7 @@ public:
     std::vector<Engine::Image*> offerIndicatorImages;
     Engine::GameObject* TicketsPanel = nullptr;
     Engine::GameObject* GemsPanel = nullptr;
-    std::vector<std::shared_ptr<Engine::Sprite>> offerIndicatorSprites;  // dot, current dot
+    std::vector<Engine::SpritePtr> offerIndicatorSprites;  // dot, current dot
     std::function<void()> OnCurrencyValueChanged;
     Engine::Button* CloseButton = nullptr;
     // Runs after the window closed (its Close button or Close()).

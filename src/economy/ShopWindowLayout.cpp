@@ -43,12 +43,6 @@ constexpr Pack kOffers[] = {{Ids::kOfferProducts[0], "Special offer: 5 tickets +
 
 constexpr float kRow = 140.0f;
 
-std::shared_ptr<Engine::Sprite> NamedSprite(const char* name) {
-    auto sprite = std::make_shared<Engine::Sprite>();
-    sprite->name = name;
-    return sprite;
-}
-
 // A pack's button: its caption (plain text) and its price (rich text, what the store's price is
 // written into), "..." until the store answered.
 void AddPackButton(GameObject& parent, const Pack& pack, float y) {
@@ -103,7 +97,8 @@ void BuildOffers(ShopWindow& shop, GameObject& root) {
     };
     showCurrent(0);
     scroll.onPageChanged.Add(showCurrent);
-    shop.offerIndicatorSprites = {NamedSprite("OfferDot"), NamedSprite("OfferDotCurrent")};
+    shop.offerIndicatorSprites = {Engine::NamedSprite("OfferDot"),
+                                  Engine::NamedSprite("OfferDotCurrent")};
     GameObject& dots = ScreenLayout::Placed("OfferDots", root, 160.0f, {300.0f, 40.0f});
     for (size_t index = 0; index < pages.size(); ++index) {
         GameObject& dot = Engine::Current().CreateObject("Dot " + std::to_string(index), &dots);

@@ -40,9 +40,7 @@ const Engine::Prefab& AchievementElement::Template() {
             element.achThumbnail->raycastTarget = false;
             Engine::GameObject& lock = engine.CreateObject("Lock", &root);
             element.lockImage = &lock.AddComponent<Engine::Image>();
-            auto sprite = std::make_shared<Engine::Sprite>();
-            sprite->name = "Locked";
-            element.lockImage->sprite = sprite;
+            element.lockImage->sprite = Engine::NamedSprite("Locked");
             element.lockImage->raycastTarget = false;
             root.AddComponent<Engine::Button>().onClick.Add(
                 [&element] { element.OnAchievmentButtonClick(); });

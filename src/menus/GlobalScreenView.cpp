@@ -23,15 +23,11 @@ namespace Model::Scenes {
 
 namespace {
 
-Engine::SpritePtr NamedSprite(const std::string& name) {
-    return std::make_shared<const Engine::Sprite>(Engine::Sprite{name, 0, 0, {}});
-}
-
 // A sprite of the "ui" bundle, or one carrying only the name when it is not there (the screen
 // still says what it stands for).
 Engine::SpritePtr UiSprite(const GlobalScreenModel& model, const std::string& name) {
     Engine::SpritePtr sprite = model.GetSprite("ui", name);
-    return sprite != nullptr ? sprite : NamedSprite(name);
+    return sprite != nullptr ? sprite : Engine::NamedSprite(name);
 }
 
 // "rafe" -> "Rafe" (portraits are named in lower case once the hub is stored), with what the

@@ -225,9 +225,7 @@ void BuildPreloader(MainMenuView& view) {
         view.AllStars.push_back(&image);
     }
     for (int season = 1; season <= kSeasonContainers; ++season) {
-        auto sprite = std::make_shared<Engine::Sprite>();
-        sprite->name = "Stars S" + std::to_string(season);
-        view.PreloaderAllStars.push_back(std::move(sprite));
+        view.PreloaderAllStars.push_back(Engine::NamedSprite("Stars S" + std::to_string(season)));
     }
     stars.SetActive(false);
     view.AllStarsGameObject = &stars;

@@ -335,11 +335,7 @@ void BuildPanels(EpisodeView& view, GameObject& root) {
         PlacedButton("SoundButton", &header, 470.0f, 0.0f, 120.0f, 90.0f), Role::Toolbar, "Music");
     view.SoundButton = &sound;
     view.SoundImage = sound.gameObject().GetComponent<Engine::Image>();
-    auto off = std::make_shared<Engine::Sprite>();
-    off->name = "MusicOff";
-    auto on = std::make_shared<Engine::Sprite>();
-    on->name = "MusicOn";
-    view.SoundOnOff = {off, on};
+    view.SoundOnOff = {Engine::NamedSprite("MusicOff"), Engine::NamedSprite("MusicOn")};
 
     GameObject& sideAnchor = Make("SidePanelAnchor", &root);
     sideAnchor.transform.localPosition = Engine::Vector3{-200.0f, 0.0f, 0.0f};

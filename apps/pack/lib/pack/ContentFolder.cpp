@@ -18,16 +18,6 @@ namespace Pack {
 namespace fs = std::filesystem;
 namespace {
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool HasExtension(std::string_view path, std::string_view extension) {
     std::string lower = Content::ToLowerAscii(path);
     return lower.size() > extension.size() && lower.ends_with(extension);
@@ -161,6 +151,16 @@ bool HasAsset(const SourceBundle& bundle, std::string_view path) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 void ContentFolder::AddPlaceholderArt(const fs::path& list,
                                       std::vector<Dialogue::ContentProblem>& problems) {

@@ -72,4 +72,7 @@ std::optional<int> SeasonOfEpisodeBundle(std::string_view name);
 
 Dialogue::ContentProblem PackError(std::string file, std::string message);
 
+// The whole file, bytes as they are; none when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
 }  // namespace Pack

@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // `bundle` with every picture a single pixel. Play never reads pixels, and decoding the heroine's
 // faces and bodies at every opening of the episode player took most of a run's time.
 Content::Bundle WithTinyPictures(const std::string& name, Content::Bundle bundle) {
@@ -121,7 +111,7 @@ bool ContentUnderTest::ReadPacked(const fs::path& packed) {
             name == Content::kMainManifestBundle) {
             continue;
         }
-        std::optional<std::string> bytes = ReadFile(entry.path());
+        std::optional<std::string> bytes = Pack::ReadFile(entry.path());
         Content::BundleReadResult read =
             bytes ? Content::Bundle::FromBytes(*bytes) : Content::BundleReadResult{};
         if (!read.bundle) {

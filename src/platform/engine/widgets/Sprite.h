@@ -18,4 +18,10 @@ struct Sprite {
 
 using SpritePtr = std::shared_ptr<const Sprite>;
 
+// A sprite that carries only its name: an icon a screen names without pixels of its own (front
+// ends show the name).
+inline SpritePtr NamedSprite(std::string name) {
+    return std::make_shared<const Sprite>(Sprite{std::move(name), 0, 0, {}});
+}
+
 }  // namespace Engine
